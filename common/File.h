@@ -1,0 +1,79 @@
+#pragma once
+// Files, folders and paths. Paths use "\" or "/"; every file-system call goes
+// through resolvePath, which turns "\" into "/" and, where a name does not
+// exist as written, looks it up again without regard to case.
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+class File {
+public:
+    enum Mode { Text = 0, Binary = 1 };
+
+    static std::shared_ptr<File> create();
+    ~File();
+
+    bool openWrite(const std::string& path, int mode);
+    bool openRead(const std::string& path, int mode);
+    // Closes an open stream; false when flushing or closing failed (or none was open).
+    bool close();
+    bool isOpen() const { return stream_ != nullptr; }
+    // Length in bytes; -1 on a seek failure, 0 on a closed File.
+    int32_t size();
+    // Allocates buffer (count * itemSize) when it is empty, then reads count items.
+    bool read(std::shared_ptr<std::vector<uint8_t>>& buffer, size_t count, size_t itemSize);
+    // Reads at most maxLength - 1 bytes up to and including a line feed; the line
+    // feed (and a carriage return before it, in text mode) is removed.
+    bool readLine(std::string& line, size_t maxLength);
+    bool write(const void* data, size_t length);
+    bool writeString(const std::string& text);
+    bool writeLine(const std::string& text);
+
+private:
+    File() = default;
+    bool openStream(const std::string& path, const char* how, int mode);
+    bool checkOpen() const;
+
+    FILE* stream_ = nullptr;
+    int mode_ = Text;
+    bool failed_ = false;  // a write failed since opening
+};
+
+// Path rules -----------------------------------------------------------------
+
+// "\" to "/"; a path that does not exist as written is looked up again one
+// component at a time without regard to case. Returns the path to use.
+std::string resolvePath(const std::string& path);
+// Windows-style wildcard match of a file name: "*", "?", "*.*" matches every name,
+// no regard to case.
+bool wildcardMatch(const std::string& pattern, const std::string& name);
+
+// File system ----------------------------------------------------------------
+bool fileExists(const std::string& path, bool filesOnly = true);
+bool directoryExists(const std::string& path);
+bool createDirectory(const std::string& path);
+bool deleteFile(const std::string& path);
+bool deleteDirectoryTree(const std::string& path);
+// Appends the names of the folder's subdirectories, each with a separator, sorted by name.
+bool listSubdirectories(const std::string& folder, std::vector<std::string>& names);
+// Clears names, then lists the non-directory entries matching the pattern
+// (folder part + wildcard), sorted by name; false when nothing matches.
+bool listFiles(const std::string& pattern, std::vector<std::string>& names);
+std::string fileFolder(const std::string& path);
+std::string fileBaseName(const std::string& path);
+std::string fileExtension(const std::string& path);
+void appendPathSeparator(std::string& path);
+void appendPathSeparator(std::u16string& path);
+std::string currentFolder();
+std::u16string currentFolderWide();
+
+// Whole-file writes: the content goes to a temporary name in the same folder and
+// is renamed over the target only when every write and the close succeeded.
+// Text mode writes LF line ends as they are. False (target untouched) on failure.
+bool writeFileWhole(const std::string& path, const std::string& content);
+// Reads a whole file; false when it cannot be opened or read.
+bool readFileWhole(const std::string& path, std::string& content);
+// Copies a file through writeFileWhole.
+bool copyFileWhole(const std::string& from, const std::string& to);

@@ -1,0 +1,45 @@
+#pragma once
+// Small helpers for the test programs.
+#include <string>
+
+namespace testsupport {
+
+// A fresh temporary folder, removed with everything in it at destruction.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    // path() + "/" + relative
+    std::string file(const std::string& relative) const;
+
+private:
+    std::string path_;
+};
+
+// Changes the working folder for the life of the object.
+class ScopedCwd {
+public:
+    explicit ScopedCwd(const std::string& folder);
+    ~ScopedCwd();
+
+private:
+    std::string old_;
+};
+
+// Copies the built data tree (TESS_DATATREE) into dir and returns the path of the
+// working folder inside the copy (".../Programs/Simulator/Bin").
+std::string copyDataTree(const TempDir& dir);
+
+// The log page collected so far by this process.
+std::string logPage();
+bool logContains(const std::string& text);
+// Drops the current log so the next entry starts a new, empty page.
+void resetLog();
+
+void writeText(const std::string& path, const std::string& content);
+std::string readText(const std::string& path);
+
+}  // namespace testsupport
