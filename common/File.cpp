@@ -1,0 +1,384 @@
+#include "common/File.h"
+
+#include "common/Log.h"
+#include "common/Strings.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+// File -----------------------------------------------------------------------
+
+std::shared_ptr<File> File::create() { return std::shared_ptr<File>(new File()); }
+
+File::~File() {
+    if (stream_) std::fclose(stream_);
+}
+
+bool File::checkOpen() const {
+    if (stream_) return true;
+    Log::error("FILE handle is invalid");
+    return false;
+}
+
+bool File::openStream(const std::string& path, const char* how, int mode) {
+    if (stream_) {
+        std::fclose(stream_);
+        stream_ = nullptr;
+    }
+    failed_ = false;
+    FILE* f = std::fopen(resolvePath(path).c_str(), how);
+    if (!f) return false;
+    stream_ = f;
+    mode_ = mode == Binary ? Binary : Text;
+    return true;
+}
+
+bool File::openWrite(const std::string& path, int mode) { return openStream(path, "wb", mode); }
+
+bool File::openRead(const std::string& path, int mode) { return openStream(path, "rb", mode); }
+
+bool File::close() {
+    if (!stream_) return false;
+    bool ok = std::fflush(stream_) == 0;
+    ok = std::fclose(stream_) == 0 && ok;
+    stream_ = nullptr;
+    return ok && !failed_;
+}
+
+int32_t File::size() {
+    if (!stream_) {
+        Log::error("FILE handle is invalid");
+        return 0;
+    }
+    long pos = std::ftell(stream_);
+    if (pos < 0) return -1;
+    if (std::fseek(stream_, 0, SEEK_END) != 0) return -1;
+    long end = std::ftell(stream_);
+    if (std::fseek(stream_, pos, SEEK_SET) != 0 || end < 0) return -1;
+    if (end > INT32_MAX) return -1;
+    return static_cast<int32_t>(end);
+}
+
+bool File::read(std::shared_ptr<std::vector<uint8_t>>& buffer, size_t count, size_t itemSize) {
+    if (!checkOpen()) return false;
+    if (itemSize != 0 && count > SIZE_MAX / itemSize) return false;
+    size_t bytes = count * itemSize;
+    try {
+        if (!buffer) buffer = std::make_shared<std::vector<uint8_t>>();
+        if (buffer->size() < bytes) buffer->resize(bytes);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (bytes == 0) return true;
+    return std::fread(buffer->data(), itemSize, count, stream_) == count;
+}
+
+bool File::readLine(std::string& line, size_t maxLength) {
+    line.clear();
+    if (!checkOpen()) return false;
+    if (maxLength < 2) return false;
+    size_t limit = maxLength - 1;
+    bool any = false;
+    while (line.size() < limit) {
+        int c = std::fgetc(stream_);
+        if (c == EOF) break;
+        any = true;
+        line.push_back(static_cast<char>(c));
+        if (c == '\n') break;
+    }
+    if (!any) return false;
+    size_t lf = line.find('\n');
+    if (lf != std::string::npos) {
+        line.erase(lf, 1);
+        if (mode_ == Text && lf > 0 && line[lf - 1] == '\r') line.erase(lf - 1, 1);
+    }
+    return true;
+}
+
+bool File::write(const void* data, size_t length) {
+    if (!checkOpen()) return false;
+    if (length == 0) return true;
+    bool ok = std::fwrite(data, 1, length, stream_) == length;
+    if (!ok) failed_ = true;
+    return ok;
+}
+
+bool File::writeString(const std::string& text) {
+    if (!checkOpen()) return false;
+    return write(text.data(), text.size());
+}
+
+bool File::writeLine(const std::string& text) {
+    if (!checkOpen()) return false;
+    bool a = writeString(text);
+    bool b = write("\n", 1);
+    return a && b;
+}
+
+// Paths ------------------------------------------------------------------------
+
+namespace {
+
+bool existsAsIs(const std::string& p) {
+    struct stat st;
+    return ::lstat(p.c_str(), &st) == 0;
+}
+
+// The entry of folder whose name equals want without regard to case (the first by name).
+bool findNoCase(const std::string& folder, const std::string& want, std::string& found) {
+    DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!d) return false;
+    std::vector<std::string> hits;
+    while (dirent* e = ::readdir(d)) {
+        if (strcasecmp(e->d_name, want.c_str()) == 0) hits.emplace_back(e->d_name);
+    }
+    ::closedir(d);
+    if (hits.empty()) return false;
+    std::sort(hits.begin(), hits.end());
+    found = hits.front();
+    return true;
+}
+
+}  // namespace
+
+std::string resolvePath(const std::string& path) {
+    std::string p = path;
+    std::replace(p.begin(), p.end(), '\\', '/');
+    if (p.empty() || existsAsIs(p)) return p;
+
+    // Walk the components; where one does not exist as written, look it up
+    // without regard to case.
+    std::string out;
+    size_t pos = 0;
+    if (p[0] == '/') {
+        out = "/";
+        pos = 1;
+    }
+    bool lost = false;  // an earlier component was not found: keep the rest as written
+    while (pos <= p.size()) {
+        size_t next = p.find('/', pos);
+        std::string comp = p.substr(pos, next == std::string::npos ? std::string::npos : next - pos);
+        std::string folder = out.empty() ? std::string(".") : out;
+        if (!comp.empty() && comp != "." && comp != ".." && !lost) {
+            std::string candidate = out + comp;
+            if (!existsAsIs(candidate)) {
+                std::string found;
+                if (findNoCase(folder, comp, found)) comp = found;
+                else lost = true;
+            }
+        }
+        out += comp;
+        if (next == std::string::npos) break;
+        out += '/';
+        pos = next + 1;
+    }
+    return out;
+}
+
+bool wildcardMatch(const std::string& pattern, const std::string& name) {
+    if (pattern == "*.*" || pattern == "*") return true;
+    // Iterative match with back-tracking to the last "*".
+    size_t p = 0, n = 0, star = std::string::npos, mark = 0;
+    auto eq = [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); };
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || (pattern[p] != '*' && eq(pattern[p], name[n])))) {
+            ++p;
+            ++n;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            mark = n;
+        } else if (star != std::string::npos) {
+            p = star + 1;
+            n = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    // "name.*" also matches "name" without extension, as on Windows.
+    if (p + 2 == pattern.size() && pattern[p] == '.' && pattern[p + 1] == '*') return true;
+    return p == pattern.size();
+}
+
+// File system ------------------------------------------------------------------
+
+bool fileExists(const std::string& path, bool filesOnly) {
+    struct stat st;
+    if (::stat(resolvePath(path).c_str(), &st) != 0) return false;
+    return !(filesOnly && S_ISDIR(st.st_mode));
+}
+
+bool directoryExists(const std::string& path) {
+    struct stat st;
+    return ::stat(resolvePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool createDirectory(const std::string& path) { return ::mkdir(resolvePath(path).c_str(), 0777) == 0; }
+
+bool deleteFile(const std::string& path) { return ::unlink(resolvePath(path).c_str()) == 0; }
+
+bool deleteDirectoryTree(const std::string& path) {
+    std::string p = resolvePath(path);
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    if (!directoryExists(p)) return false;
+    std::error_code ec;
+    fs::remove_all(p, ec);
+    return !ec;
+}
+
+namespace {
+
+struct Entry {
+    std::string name;
+    bool directory;
+};
+
+bool listFolder(const std::string& folder, std::vector<Entry>& out) {
+    std::string f = resolvePath(folder);
+    DIR* d = ::opendir(f.empty() ? "." : f.c_str());
+    if (!d) return false;
+    std::string base = f.empty() ? std::string() : f;
+    if (!base.empty() && base.back() != '/') base += '/';
+    while (dirent* e = ::readdir(d)) {
+        std::string n = e->d_name;
+        if (n == "." || n == "..") continue;
+        struct stat st;
+        bool dir = ::stat((base + n).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        out.push_back({n, dir});
+    }
+    ::closedir(d);
+    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    return true;
+}
+
+}  // namespace
+
+bool listSubdirectories(const std::string& folder, std::vector<std::string>& names) {
+    std::vector<Entry> entries;
+    if (!listFolder(folder, entries)) return false;
+    for (const auto& e : entries) {
+        if (!e.directory) continue;
+        std::string n = e.name;
+        appendPathSeparator(n);
+        names.push_back(n);
+    }
+    return true;
+}
+
+bool listFiles(const std::string& pattern, std::vector<std::string>& names) {
+    names.clear();
+    std::string p = pattern;
+    std::replace(p.begin(), p.end(), '\\', '/');
+    size_t slash = p.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string(".") : p.substr(0, slash + 1);
+    std::string wild = slash == std::string::npos ? p : p.substr(slash + 1);
+    std::vector<Entry> entries;
+    if (!listFolder(folder, entries)) return false;
+    for (const auto& e : entries) {
+        if (!e.directory && wildcardMatch(wild, e.name)) names.push_back(e.name);
+    }
+    return !names.empty();
+}
+
+namespace {
+size_t lastSeparator(const std::string& path) { return path.find_last_of("/\\"); }
+}  // namespace
+
+std::string fileFolder(const std::string& path) {
+    size_t s = lastSeparator(path);
+    return s == std::string::npos ? std::string() : path.substr(0, s + 1);
+}
+
+std::string fileBaseName(const std::string& path) {
+    size_t s = lastSeparator(path);
+    std::string name = s == std::string::npos ? path : path.substr(s + 1);
+    size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+std::string fileExtension(const std::string& path) {
+    size_t s = lastSeparator(path);
+    std::string name = s == std::string::npos ? path : path.substr(s + 1);
+    size_t dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : name.substr(dot);
+}
+
+void appendPathSeparator(std::string& path) {
+    char sep = path.find('\\') != std::string::npos ? '\\' : '/';
+    if (path.empty() || path.back() != sep) path.push_back(sep);
+}
+
+void appendPathSeparator(std::u16string& path) {
+    char16_t sep = path.find(u'\\') != std::u16string::npos ? u'\\' : u'/';
+    if (path.empty() || path.back() != sep) path.push_back(sep);
+}
+
+std::string currentFolder() {
+    std::error_code ec;
+    std::string s = fs::current_path(ec).string();
+    appendPathSeparator(s);
+    return s;
+}
+
+std::u16string currentFolderWide() {
+    std::error_code ec;
+    std::u16string w = utf8ToWide(fs::current_path(ec).string());
+    appendPathSeparator(w);
+    return w;
+}
+
+bool writeFileWhole(const std::string& path, const std::string& content) {
+    std::string target = resolvePath(path);
+    std::string tmpl = target + ".tmp-XXXXXX";
+    int fd = ::mkstemp(tmpl.data());
+    if (fd < 0) return false;
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat old;
+    if (::stat(target.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+    else ::fchmod(fd, 0666 & ~mask);
+    bool ok = true;
+    size_t done = 0;
+    while (ok && done < content.size()) {
+        ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+        } else {
+            done += static_cast<size_t>(n);
+        }
+    }
+    if (ok && ::fsync(fd) != 0) ok = false;
+    if (::close(fd) != 0) ok = false;
+    if (ok && ::rename(tmpl.c_str(), target.c_str()) != 0) ok = false;
+    if (!ok) ::unlink(tmpl.c_str());
+    return ok;
+}
+
+bool readFileWhole(const std::string& path, std::string& content) {
+    content.clear();
+    FILE* f = std::fopen(resolvePath(path).c_str(), "rb");
+    if (!f) return false;
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) content.append(buf, n);
+    bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+bool copyFileWhole(const std::string& from, const std::string& to) {
+    std::string content;
+    if (!readFileWhole(from, content)) return false;
+    return writeFileWhole(to, content);
+}
