@@ -1,0 +1,53 @@
+#pragma once
+// The course editor's scene picture: a 1280 x 720 RGBA image that the course
+// background and the targets draw into with QPainter, and a second image of the
+// same size into which the finished picture is copied for the scene view.
+// The picture is never cleared: each drawing paints over the previous one.
+#include <memory>
+
+#include <QImage>
+#include <QRect>
+
+namespace editor {
+
+class OffscreenRenderer {
+public:
+    static constexpr int kWidth = 1280;
+    static constexpr int kHeight = 720;
+
+    OffscreenRenderer() = default;
+    ~OffscreenRenderer();
+    OffscreenRenderer(const OffscreenRenderer&) = delete;
+    OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
+
+    // Makes the drawing surface and the images; true on success. On failure the
+    // caller logs "Unable to create offscreen renderer" and drops the renderer.
+    bool create();
+    // The render image and the staging image.
+    bool createTargets();
+    // Makes the render image the drawing target and sets the viewport.
+    void bindRenderTarget();
+    // Finishes pending drawing, then copies the render image into the staging image.
+    void flushAndCopy();
+    // The same copy without finishing pending drawing.
+    void copyToStaging();
+
+    // The drawing device: present once create() succeeded.
+    bool hasDevice() const { return deviceReady_; }
+    // The drawing context: the image drawing goes to; null before create().
+    QImage* context() { return renderTarget_; }
+    // The bound render image (null before create()).
+    QImage* renderTexture() { return renderTexture_.get(); }
+    // The copy the scene view reads (null before create()).
+    const QImage* stagingTexture() const { return staging_.get(); }
+    QRect viewport() const { return viewport_; }
+
+private:
+    bool deviceReady_ = false;
+    std::unique_ptr<QImage> renderTexture_;
+    std::unique_ptr<QImage> staging_;
+    QImage* renderTarget_ = nullptr;  // the bound render image
+    QRect viewport_;
+};
+
+}  // namespace editor

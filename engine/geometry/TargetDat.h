@@ -1,0 +1,40 @@
+#pragma once
+// Target size and zones from the target's (or object's) ".dat" record.
+#include <memory>
+#include <string>
+
+#include "engine/geometry/TargetInfo.h"
+
+class CMediaCtrl;
+struct TargetRecord;
+struct ObjectRecord;
+
+class TargetDat : public TargetInfo {
+public:
+    // A loaded TargetDat; empty when the name is empty or the load fails.
+    static std::shared_ptr<TargetDat> create(const std::string& name, bool isObject);
+    ~TargetDat() override;
+
+    float widthFeet() const override { return width_; }
+    float heightFeet() const override { return height_; }
+    bool zoneValue(float u, float v, int32_t& value) const override;
+
+    // Reads "Targets/<name>.dat" (or "Objects/"); true unless the media catalogue
+    // cannot be created. A missing record leaves 2 x 4 feet and no zones.
+    virtual bool load(const std::string& name, bool isObject);
+
+    bool hasTargetRecord() const { return targetLoaded_; }
+    const TargetRecord* targetRecord() const { return target_.get(); }
+    const ObjectRecord* objectRecord() const { return object_.get(); }
+
+protected:
+    TargetDat();
+
+private:
+    std::shared_ptr<CMediaCtrl> media_;
+    std::unique_ptr<TargetRecord> target_;
+    std::unique_ptr<ObjectRecord> object_;
+    bool targetLoaded_ = false;
+    float width_ = 2.0f;
+    float height_ = 4.0f;
+};
