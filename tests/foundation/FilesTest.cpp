@@ -1,0 +1,199 @@
+#include "common/File.h"
+#include "common/Log.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace testsupport;
+
+namespace {
+
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override { resetLog(); }
+    TempDir dir_;
+};
+
+TEST_F(FilesTest, ClosedFileLogsMisuse) {
+    auto f = File::create();
+    std::string line;
+    std::shared_ptr<std::vector<uint8_t>> buf;
+    EXPECT_FALSE(f->readLine(line, 8192));
+    EXPECT_FALSE(f->writeString("x"));
+    EXPECT_FALSE(f->write("x", 1));
+    EXPECT_FALSE(f->read(buf, 1, 1));
+    EXPECT_EQ(f->size(), 0);
+    EXPECT_TRUE(logContains("Error: FILE handle is invalid"));
+}
+
+TEST_F(FilesTest, WriteReadLinesTextMode) {
+    std::string path = dir_.file("a.txt");
+    auto f = File::create();
+    ASSERT_TRUE(f->openWrite(path, File::Text));
+    EXPECT_TRUE(f->writeLine("one"));
+    EXPECT_TRUE(f->writeString(""));
+    EXPECT_TRUE(f->writeString("two"));
+    EXPECT_TRUE(f->close());
+    EXPECT_EQ(readText(path), "one\ntwo");  // LF on disk
+
+    writeText(path, "crlf\r\nlast");
+    ASSERT_TRUE(f->openRead(path, File::Text));
+    std::string line;
+    ASSERT_TRUE(f->readLine(line, 8192));
+    EXPECT_EQ(line, "crlf");
+    ASSERT_TRUE(f->readLine(line, 8192));
+    EXPECT_EQ(line, "last");
+    EXPECT_FALSE(f->readLine(line, 8192));
+}
+
+TEST_F(FilesTest, LongLinesArriveInPiecesAndSizeKeepsPosition) {
+    std::string path = dir_.file("b.txt");
+    writeText(path, "abcdefghij\n");
+    auto f = File::create();
+    ASSERT_TRUE(f->openRead(path, File::Text));
+    std::string line;
+    ASSERT_TRUE(f->readLine(line, 5));
+    EXPECT_EQ(line, "abcd");
+    EXPECT_EQ(f->size(), 11);
+    ASSERT_TRUE(f->readLine(line, 5));
+    EXPECT_EQ(line, "efgh");
+    ASSERT_TRUE(f->readLine(line, 5));
+    EXPECT_EQ(line, "ij");
+}
+
+TEST_F(FilesTest, ReadAllocatesAnEmptyBuffer) {
+    std::string path = dir_.file("c.bin");
+    writeText(path, std::string("\x01\x02\x03\x04", 4));
+    auto f = File::create();
+    ASSERT_TRUE(f->openRead(path, File::Binary));
+    std::shared_ptr<std::vector<uint8_t>> buf;
+    ASSERT_TRUE(f->read(buf, 2, 2));
+    ASSERT_EQ(buf->size(), 4u);
+    EXPECT_EQ((*buf)[3], 4);
+    EXPECT_FALSE(f->read(buf, 1, 1));  // at the end
+}
+
+TEST_F(FilesTest, CloseReportsAFailedWrite) {
+    auto f = File::create();
+    if (!f->openWrite("/dev/full", File::Binary)) GTEST_SKIP() << "no /dev/full";
+    f->writeString(std::string(1 << 16, 'x'));
+    EXPECT_FALSE(f->close());
+}
+
+TEST_F(FilesTest, BackslashesAndCaseInsensitiveLookup) {
+    writeText(dir_.file("Courses/Samples/Course One.crs"), "x");
+    EXPECT_TRUE(fileExists(dir_.path() + "\\Courses\\Samples\\Course One.crs"));
+    EXPECT_TRUE(fileExists(dir_.path() + "/courses/SAMPLES/course one.CRS"));
+    EXPECT_TRUE(directoryExists(dir_.path() + "/COURSES"));
+    EXPECT_FALSE(fileExists(dir_.path() + "/courses", true));
+    EXPECT_TRUE(fileExists(dir_.path() + "/courses", false));
+    EXPECT_EQ(resolvePath(dir_.path() + "/courses/new.crs"), dir_.path() + "/Courses/new.crs");
+    auto f = File::create();
+    EXPECT_TRUE(f->openRead(dir_.path() + "\\COURSES\\samples\\COURSE ONE.crs", File::Text));
+}
+
+TEST_F(FilesTest, ListingsAreSortedAndMatchWildcards) {
+    for (const char* n : {"b.dat", "a.DAT", "c.txt", "noext"}) writeText(dir_.file(std::string("T/") + n), "x");
+    createDirectory(dir_.file("T/zdir"));
+    createDirectory(dir_.file("T/adir"));
+    std::vector<std::string> names{"stale"};
+    ASSERT_TRUE(listFiles(dir_.file("T/*.dat"), names));
+    EXPECT_EQ(names, (std::vector<std::string>{"a.DAT", "b.dat"}));
+    ASSERT_TRUE(listFiles(dir_.file("T/*.*"), names));
+    EXPECT_EQ(names, (std::vector<std::string>{"a.DAT", "b.dat", "c.txt", "noext"}));
+    EXPECT_FALSE(listFiles(dir_.file("T/*.png"), names));
+    EXPECT_TRUE(names.empty());
+
+    std::vector<std::string> dirs;
+    ASSERT_TRUE(listSubdirectories(dir_.file("T/"), dirs));
+    ASSERT_TRUE(listSubdirectories(dir_.file("T/"), dirs));
+    EXPECT_EQ(dirs, (std::vector<std::string>{"adir/", "zdir/", "adir/", "zdir/"}));
+    EXPECT_FALSE(listSubdirectories(dir_.file("missing/"), dirs));
+}
+
+TEST(Wildcards, Table) {
+    struct Case { const char* pattern; const char* name; bool match; };
+    const Case cases[] = {
+        {"*.*", "noext", true},      {"*.dat", "X.DAT", true},   {"?.dat", "ab.dat", false},
+        {"a?c*", "abcdef", true},    {"*_preview.png", "t_preview.png", true},
+        {"*.png", "x.png.bak", false}, {"Target*", "target1", true}, {"", "x", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(wildcardMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+}
+
+TEST_F(FilesTest, DirectoriesCreateDeleteTree) {
+    EXPECT_TRUE(createDirectory(dir_.file("d")));
+    EXPECT_FALSE(createDirectory(dir_.file("d")));
+    EXPECT_FALSE(createDirectory(dir_.file("x/y")));
+    writeText(dir_.file("d/e/f.txt"), "x");
+    EXPECT_TRUE(deleteDirectoryTree(dir_.file("d")));
+    EXPECT_FALSE(directoryExists(dir_.file("d")));
+    EXPECT_FALSE(deleteDirectoryTree(dir_.file("d")));
+    writeText(dir_.file("g.txt"), "x");
+    EXPECT_TRUE(deleteFile(dir_.file("g.txt")));
+    EXPECT_FALSE(deleteFile(dir_.file("g.txt")));
+}
+
+TEST(PathParts, Table) {
+    struct Case { const char* path; const char* folder; const char* base; const char* ext; };
+    const Case cases[] = {
+        {"Courses\\Samples\\One.crs", "Courses\\Samples\\", "One", ".crs"},
+        {"Targets/man.v2.png", "Targets/", "man.v2", ".png"},
+        {"noext", "", "noext", ""},
+        {"dir.d/file", "dir.d/", "file", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fileFolder(c.path), c.folder) << c.path;
+        EXPECT_EQ(fileBaseName(c.path), c.base) << c.path;
+        EXPECT_EQ(fileExtension(c.path), c.ext) << c.path;
+    }
+}
+
+TEST(PathSeparator, Table) {
+    struct Case { std::string in, out; };
+    const Case cases[] = {{"Courses/", "Courses/"}, {"Courses", "Courses/"}, {"a\\b", "a\\b\\"},
+                          {"", "/"}, {"a\\b/", "a\\b/\\"}, {"a\\", "a\\"}};
+    for (const auto& c : cases) {
+        std::string s = c.in;
+        appendPathSeparator(s);
+        EXPECT_EQ(s, c.out) << c.in;
+        std::u16string w(c.in.begin(), c.in.end());
+        appendPathSeparator(w);
+        EXPECT_EQ(w, std::u16string(c.out.begin(), c.out.end())) << c.in;
+    }
+}
+
+TEST_F(FilesTest, WholeFileWritesReplaceOrLeaveTheOldFile) {
+    std::string path = dir_.file("Settings.ini");
+    writeText(path, "old");
+    chmod(path.c_str(), 0640);
+    ASSERT_TRUE(writeFileWhole(path, "new content\n"));
+    EXPECT_EQ(readText(path), "new content\n");
+    struct stat st;
+    stat(path.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    // A folder that does not exist: nothing written, failure reported.
+    EXPECT_FALSE(writeFileWhole(dir_.file("missing/x.ini"), "x"));
+    // No temporary files are left behind.
+    std::vector<std::string> names;
+    listFiles(dir_.file("*.*"), names);
+    EXPECT_EQ(names, (std::vector<std::string>{"Settings.ini"}));
+    std::string content;
+    EXPECT_TRUE(copyFileWhole(path, dir_.file("copy.ini")));
+    EXPECT_TRUE(readFileWhole(dir_.file("copy.ini"), content));
+    EXPECT_EQ(content, "new content\n");
+    EXPECT_FALSE(readFileWhole(dir_.file("none"), content));
+}
+
+TEST_F(FilesTest, CurrentFolderEndsWithSeparator) {
+    ScopedCwd cwd(dir_.path());
+    EXPECT_EQ(currentFolder(), dir_.path() + "/");
+    std::u16string w = currentFolderWide();
+    EXPECT_EQ(w.back(), u'/');
+    EXPECT_EQ(w.size(), dir_.path().size() + 1);
+}
+
+}  // namespace

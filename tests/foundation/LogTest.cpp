@@ -1,0 +1,157 @@
+#include "common/CrashHandler.h"
+#include "common/File.h"
+#include "common/Log.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace testsupport;
+
+namespace {
+
+class LogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetLog();
+        cwd_ = std::make_unique<ScopedCwd>(dir_.path());
+    }
+    void TearDown() override {
+        resetLog();
+        cwd_.reset();
+    }
+    std::string written() { return readText(dir_.file("Log.html")); }
+    TempDir dir_;
+    std::unique_ptr<ScopedCwd> cwd_;
+};
+
+size_t count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+    return n;
+}
+
+TEST_F(LogTest, EmptyRunWritesHeadStartEndAndClosingTags) {
+    Log::getInstance();
+    EXPECT_FALSE(fileExists(dir_.file("Log.html")));  // nothing reaches the disk while collecting
+    Log::release();
+    std::string page = written();
+    EXPECT_EQ(page.rfind("<HTML><HEAD><TITLE>Log Output</TITLE></HEAD><BODY BGCOLOR=#00001F>", 0), 0u);
+    EXPECT_NE(page.find("<FONT COLOR=#00FF00>Logging started</FONT><BR>"), std::string::npos);
+    EXPECT_NE(page.find("<FONT COLOR=#00FF00>Logging ended</FONT><BR></BODY></HTML>\n"), std::string::npos);
+    EXPECT_EQ(count(page, "\n"), 1u);
+}
+
+TEST_F(LogTest, EntryPiecesAndLevels) {
+    Log::error("Unable to create %s.", "timer");
+    Log::write(1, "careful");
+    Log::write(7, "plain");
+    std::string page = logPage();
+    EXPECT_NE(page.find("]</FONT> <FONT COLOR=#FF0000>Error: Unable to create timer.</FONT><BR>"), std::string::npos);
+    EXPECT_NE(page.find("<FONT COLOR=#FFFF00>Warning: careful</FONT><BR>"), std::string::npos);
+    EXPECT_NE(page.find("<FONT COLOR=#00FF00>plain</FONT><BR>"), std::string::npos);
+    // Time stamp: "[hh:mm:ss" with a 12-hour clock.
+    size_t p = page.find("<FONT COLOR=#FFFFFF>[");
+    ASSERT_NE(p, std::string::npos);
+    std::string stamp = page.substr(p + 21, 8);
+    EXPECT_EQ(stamp[2], ':');
+    EXPECT_EQ(stamp[5], ':');
+    int hour = std::stoi(stamp.substr(0, 2));
+    EXPECT_GE(hour, 1);
+    EXPECT_LE(hour, 12);
+}
+
+TEST_F(LogTest, MarkupInMessagesIsEscaped) {
+    Log::error("Unable to load <script>&%s", "\"x\"");
+    EXPECT_TRUE(logContains("Error: Unable to load &lt;script&gt;&amp;\"x\"</FONT>"));
+    EXPECT_FALSE(logContains("<script>"));
+}
+
+TEST_F(LogTest, LongMessagesAreCutAt8191) {
+    std::string exact(8191, 'a');
+    Log::error("%s", exact.c_str());
+    std::string longer(9000, 'b');
+    Log::error("%s", longer.c_str());
+    Log::write(2, "%s", longer.c_str());
+    std::string page = logPage();
+    EXPECT_NE(page.find("Error: " + exact + "</FONT>"), std::string::npos);
+    EXPECT_EQ(count(page, "Error: " + std::string(8191, 'b') + "</FONT>"), 2u);
+    EXPECT_EQ(page.find(std::string(8192, 'b')), std::string::npos);
+}
+
+TEST_F(LogTest, LineFeedInMessageIsKept) {
+    Log::error("first\nsecond");
+    Log::release();
+    EXPECT_EQ(count(written(), "\n"), 2u);
+    EXPECT_NE(written().find("first\nsecond"), std::string::npos);
+}
+
+TEST_F(LogTest, ReleaseTwiceAndUseAfterRelease) {
+    Log::release();
+    Log::release();
+    Log::error("one");
+    Log::release();
+    ASSERT_NE(written().find("one"), std::string::npos);
+    Log::error("two");  // a new page: the old file is deleted at once
+    EXPECT_FALSE(fileExists(dir_.file("Log.html")));
+    Log::release();
+    EXPECT_EQ(written().find("one"), std::string::npos);
+    EXPECT_NE(written().find("two"), std::string::npos);
+}
+
+TEST_F(LogTest, PageIsWrittenWhenTheLastCopyIsDropped) {
+    auto copy = Log::getInstance();
+    Log::release();
+    EXPECT_FALSE(fileExists(dir_.file("Log.html")));
+    copy.reset();
+    EXPECT_TRUE(fileExists(dir_.file("Log.html")));
+}
+
+TEST_F(LogTest, UnwritableOldPageIsLeftAlone) {
+    if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
+    writeText(dir_.file("Log.html"), "old");
+    chmod(dir_.path().c_str(), 0555);
+    Log::error("x");
+    Log::release();
+    chmod(dir_.path().c_str(), 0755);
+    EXPECT_EQ(written(), "old");
+}
+
+TEST_F(LogTest, EntriesFromManyThreadsNeverInterleave) {
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([t] {
+            for (int i = 0; i < 200; ++i) Log::error("thread %d entry %d", t, i);
+        });
+    for (auto& th : threads) th.join();
+    std::string page = logPage();
+    EXPECT_EQ(count(page, "<FONT COLOR=#FF0000>Error: thread "), 800u);
+    EXPECT_EQ(count(page, "<FONT COLOR=#FFFFFF>["), 801u);
+}
+
+TEST_F(LogTest, CrashHandlerLogsSignalWritesPageAndEndsProcess) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        resetLog();
+        installCrashSignalHandler();
+        Log::error("before the crash");
+        std::raise(SIGFPE);
+        _exit(0);  // not reached
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGFPE);
+    std::string page = written();
+    EXPECT_NE(page.find("Error: before the crash"), std::string::npos);
+    EXPECT_NE(page.find("Error: Caught exception 8</FONT><BR>"), std::string::npos);
+    EXPECT_NE(page.find("</BODY></HTML>\n"), std::string::npos);
+}
+
+}  // namespace
