@@ -1,0 +1,349 @@
+#include "coursefile/Course.h"
+
+#include "common/CourseXml.h"
+#include "common/File.h"
+#include "common/Log.h"
+#include "coursefile/CourseFileFormat.h"
+#include "coursefile/CourseNames.h"
+#include "coursefile/EditorHooks.h"
+#include "coursefile/Stage.h"
+#include "coursefile/StageManager.h"
+#include "coursefile/TargetManager.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
+
+namespace editor {
+
+namespace {
+
+std::shared_ptr<CourseEditor>& currentCourseSlot() {
+    static std::shared_ptr<CourseEditor> current;
+    return current;
+}
+
+std::string nameLine(const std::string& name) { return "\t<Name>" + escapeCourseText(name) + "</Name>"; }
+
+}  // namespace
+
+void setCurrentCourse(const std::shared_ptr<CourseEditor>& course) {
+    // The target size descriptions ask the current course whether it uses the
+    // default screen size.
+    setCurrentCourseScreenQuery([](bool& useDefault) {
+        std::shared_ptr<CourseEditor> current = currentCourseSlot();
+        if (!current) return false;
+        useDefault = current->UseDefaultScreenSize;
+        return true;
+    });
+    std::shared_ptr<CourseEditor> previous = currentCourseSlot();
+    currentCourseSlot() = course;
+    previous.reset();
+}
+
+std::shared_ptr<CourseEditor> getCurrentCourse() { return currentCourseSlot(); }
+
+// Course ----------------------------------------------------------------------------
+
+Course::~Course() = default;
+
+std::shared_ptr<TargetManager> Course::currentTargets() const {
+    if (!stageManager) return nullptr;
+    std::shared_ptr<Stage> stage = stageManager->getCurrentStage();
+    return stage ? stage->targets : nullptr;
+}
+
+void Course::clearSelection() {
+    std::shared_ptr<TargetManager> targets = currentTargets();
+    if (!targets) return;
+    bool changed = false;
+    for (const auto& target : targets->targets) {
+        if (target && target->selected) {
+            target->selected = false;
+            changed = true;
+        }
+    }
+    // The outline of a deselected target must leave the scene.
+    if (changed) markSceneDirty();
+}
+
+bool Course::initEmpty() {
+    stageManager = StageManager::create();
+    if (!stageManager) return false;
+    isLoaded = true;
+    return true;
+}
+
+void Course::sortRatings() {
+    std::stable_sort(ratings.begin(), ratings.end(),
+                     [](const std::shared_ptr<Rating>& a, const std::shared_ptr<Rating>& b) {
+                         return a->LowerScore < b->LowerScore;
+                     });
+}
+
+bool Course::load(const std::string& path) {
+    isLoaded = false;
+    baseName = fileBaseName(path);
+
+    tinyxml2::XMLDocument doc;
+    CourseXmlStatus status = loadCourseXml(path, doc);
+    if (status == CourseXmlStatus::Unreadable) {
+        Log::error("Unable to load course %s", path.c_str());
+        return false;
+    }
+    const tinyxml2::XMLElement* root = courseRootElement(doc);
+    if (status == CourseXmlStatus::NoNodes || !root) {
+        Log::error("Unable to find any child nodes");
+        return false;
+    }
+
+    for (const tinyxml2::XMLElement* child = firstCourseChild(root); child; child = nextCourseChild(child)) {
+        if (courseNameIs(child, "Name")) {
+            Name = courseText(child);
+        } else if (courseNameIs(child, "Description")) {
+            Description = courseText(child);
+        } else if (courseNameIs(child, "Version")) {
+            Version = courseText(child);
+        } else if (courseNameIs(child, "LightingCondition")) {
+            LightingCondition = courseText(child);
+        } else if (courseNameIs(child, "RangeCard")) {
+            RangeCard = courseText(child);
+        } else if (courseNameIs(child, "Media")) {
+            const std::string media = courseText(child);
+            Media = fileExists(std::string(kMediaFolder) + media, false) ? media : std::string();
+        } else if (courseNameIs(child, "PassingScore")) {
+            PassingScore = courseInt(child);
+        } else if (courseNameIs(child, "ScoreCondition")) {
+            ScoreCondition = courseInt(child);
+        } else if (courseNameIs(child, "RatingCondition")) {
+            RatingCondition = courseInt(child);
+        } else if (courseNameIs(child, "UseDefaultScreenSize")) {
+            UseDefaultScreenSize = courseBool(child);
+        } else if (courseNameIs(child, "Rating")) {
+            std::shared_ptr<Rating> rating = Rating::create(child);
+            if (rating) ratings.push_back(rating);
+        } else if (courseNameIs(child, "Stages")) {
+            std::shared_ptr<StageManager> manager = StageManager::createFromXml(child);
+            if (!manager) {
+                Log::error("Unable to create stage manager");
+                return false;
+            }
+            stageManager = manager;
+        }
+    }
+
+    if (!stageManager) stageManager = StageManager::create();
+    if (!stageManager) return false;
+    sortRatings();
+    isLoaded = true;
+    if (CourseViewModel* viewModel = getCourseViewModel()) viewModel->loadRatings();
+    return true;
+}
+
+// CourseEditor -------------------------------------------------------------------------
+
+CourseEditor::~CourseEditor() = default;
+
+std::string CourseEditor::coursePath(const std::string& category, const std::string& base) {
+    return std::string(kCoursesFolder) + category + "/" + base + ".crs";
+}
+
+std::shared_ptr<CourseEditor> CourseEditor::createNew(const std::string& category, const std::string& name) {
+    auto course = std::make_shared<CourseEditor>();
+    course->category = category;
+    course->Name = name;
+    courseModified = false;
+    if (!course->initEmpty()) return nullptr;
+    return course;
+}
+
+std::shared_ptr<CourseEditor> CourseEditor::open(const std::string& category, const std::string& name,
+                                                 const std::string& path) {
+    auto course = std::make_shared<CourseEditor>();
+    setCurrentCourse(course);
+    course->category = category;
+    course->Name = name;
+    courseModified = false;
+    if (!course->load(path)) {
+        setCurrentCourse(nullptr);
+        return nullptr;
+    }
+    return course;
+}
+
+bool CourseEditor::save() {
+    if (category.empty() || Name.empty()) {
+        showInfo("Course category and name cannot be blank.", "OK");
+        return false;
+    }
+    if (Media.empty()) {
+        if (!stageManager) return false;
+        if (!stageManager->validate()) return false;
+    }
+
+    // The file: the known base name, or for a course never saved the Name, then
+    // Name0, Name1, ... while a file of that name exists.
+    std::string base = baseName;
+    if (base.empty()) {
+        base = Name;
+        for (int counter = 0; fileExists(coursePath(category, base)); ++counter) {
+            base = Name + std::to_string(counter);
+        }
+    }
+    const std::string path = coursePath(category, base);
+
+    bool written = false;
+    if (!isCreatableName(base) || !isCreatableName(category)) {
+        logWriteException(("Error creating XML file " + path).c_str());
+    } else {
+        written = writeTo(path);
+    }
+    if (!written) {
+        showInfo("Unable to save course.", "OK");
+        return false;
+    }
+
+    baseName = base;
+    courseModified = false;
+    // Writing sorted every stage's targets by distance: the selection follows
+    // its target to its new place.
+    if (selectedTargetIndex != -1) {
+        if (std::shared_ptr<TargetManager> targets = currentTargets()) {
+            int index = targets->selectedIndex();
+            if (index != -1) selectedTargetIndex = index;
+        }
+    }
+    return true;
+}
+
+bool CourseEditor::writeTo(const std::string& path) {
+    // The new content goes to a temporary file beside the course file and
+    // replaces it only when it was written and closed completely.
+    const std::string target = resolvePath(path);
+    const std::string temporary = target + ".tmp-" + std::to_string(static_cast<long>(::getpid()));
+    std::shared_ptr<File> file;
+    bool ok = catchAndLog([&] {
+        file = File::create();
+        if (!file) throw CourseWriteError("Unable to create File interface");
+        if (!file->openWrite(temporary, File::Text)) throw CourseWriteError("Error creating XML file " + path);
+
+        const std::string in = "\t";
+        writeOpenTag(*file, "", "Course");
+        writeTextValue(*file, in, "Version", kVersion);
+        writeTextValue(*file, in, "Name", Name);
+        writeTextValue(*file, in, "Description", Description);
+        if (!LightingCondition.empty()) writeTextValue(*file, in, "LightingCondition", LightingCondition);
+        if (!RangeCard.empty()) writeTextValue(*file, in, "RangeCard", RangeCard);
+        if (!Media.empty()) writeTextValue(*file, in, "Media", Media);
+        writeIntValue(*file, in, "PassingScore", PassingScore);
+        writeIntValue(*file, in, "ScoreCondition", ScoreCondition);
+        writeBoolValue(*file, in, "UseDefaultScreenSize", UseDefaultScreenSize);
+        if (!ratings.empty()) {
+            writeIntValue(*file, in, "RatingCondition", RatingCondition);
+            for (const auto& rating : ratings) {
+                if (!rating) continue;
+                writeOpenTag(*file, in, "Rating");
+                writeTextValue(*file, "\t\t", "Name", rating->Name);
+                writeIntValue(*file, "\t\t", "LowerScore", rating->LowerScore);
+                writeIntValue(*file, "\t\t", "UpperScore", rating->UpperScore);
+                writeCloseTag(*file, in, "Rating");
+            }
+        }
+        if (stageManager && !stageManager->write(*file, in)) throw CourseWriteError("Error writing stages");
+        writeCloseTag(*file, "", "Course");
+        if (!file->close()) throw CourseWriteError(kErrorWritingXml);
+        if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+            throw CourseWriteError("Error creating XML file " + path);
+        }
+    });
+    if (!ok) {
+        if (file && file->isOpen()) file->close();
+        std::remove(temporary.c_str());
+    }
+    return ok;
+}
+
+bool CourseEditor::duplicateCourse(const std::string& category, const std::string& sourceBase,
+                                   const std::string& newName) {
+    const std::string targetPath = coursePath(category, newName);
+    if (fileExists(targetPath)) {
+        Log::error("A course with that name already exists");
+        return false;
+    }
+    // A name that is not one file of the category folder cannot be created.
+    if (!isCreatableName(newName) || !isCreatableName(category)) {
+        Log::error("Unable to create new course file");
+        return false;
+    }
+    std::string source;
+    if (!isCreatableName(sourceBase) || !readFileWhole(coursePath(category, sourceBase), source)) {
+        Log::error("Unable to open existing course file");
+        return false;
+    }
+
+    // Line by line, each whole whatever its length; the name line of the source
+    // becomes that of the new name.
+    const std::string oldLine = nameLine(sourceBase);
+    const std::string newLine = nameLine(newName);
+    std::string copy;
+    copy.reserve(source.size() + newName.size());
+    size_t start = 0;
+    while (start < source.size()) {
+        size_t end = source.find('\n', start);
+        size_t next = end == std::string::npos ? source.size() : end + 1;
+        if (end == std::string::npos) end = source.size();
+        std::string line = source.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        copy += (line == oldLine ? newLine : line);
+        copy += kCourseLineEnd;
+        start = next;
+    }
+    // Written whole through a temporary file: a failure leaves no partial course.
+    if (!writeFileWhole(targetPath, copy)) {
+        Log::error("Unable to create new course file");
+        return false;
+    }
+    return true;
+}
+
+bool CourseEditor::selectTargetAt(int x, int y) {
+    std::shared_ptr<TargetManager> targets = currentTargets();
+    const int index = targets ? targets->hitTest(x, y) : -1;
+    if (index < 0) {
+        clearSelection();
+        return false;
+    }
+    for (size_t i = 0; i < targets->targets.size(); ++i) {
+        if (targets->targets[i]) targets->targets[i]->selected = static_cast<int>(i) == index;
+    }
+    markSceneDirty();
+    selectedTargetIndex = index;
+    dragAnchorX = x;
+    dragAnchorY = y;
+    return true;
+}
+
+int32_t CourseEditor::targetIndexAt(int x, int y) const {
+    std::shared_ptr<TargetManager> targets = currentTargets();
+    return targets ? targets->hitTest(x, y) : -1;
+}
+
+void CourseEditor::selectLastTarget() {
+    std::shared_ptr<TargetManager> targets = currentTargets();
+    if (targets && !targets->empty()) selectedTargetIndex = static_cast<int32_t>(targets->size()) - 1;
+}
+
+std::shared_ptr<Target> CourseEditor::getSelectedTarget() const {
+    if (selectedTargetIndex == -1) return nullptr;
+    std::shared_ptr<TargetManager> targets = currentTargets();
+    return targets ? targets->targetAt(selectedTargetIndex) : nullptr;
+}
+
+void CourseEditor::clearSelection() {
+    selectedTargetIndex = -1;
+    dragAnchorX = kNoDragPoint;
+    dragAnchorY = kNoDragPoint;
+    Course::clearSelection();
+}
+
+}  // namespace editor
