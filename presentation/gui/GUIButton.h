@@ -1,0 +1,53 @@
+#pragma once
+// Push button: a three-frame sprite of the Buttons atlas (normal, pressed,
+// disabled) with its label centred on it. A press posts Pressed, the release
+// Released, each with the button's name.
+#include <string>
+
+#include "presentation/gui/GUIElement.h"
+
+namespace player {
+
+class GUIButton : public GUIElement {
+public:
+    explicit GUIButton(GUIElement* parent);
+    ~GUIButton() override;
+
+    // Reads a "Button" layout element; false when the sprite is not in the atlas.
+    bool load(const tinyxml2::XMLElement* element);
+    // Code set-up; false when the sprite does not exist in the Buttons atlas.
+    bool setup(float x, float y, const std::string& name, const std::string& textKey, const std::string& colorText,
+               float pointSize, bool enabled, const std::string& spriteName, bool centerX, bool centerY);
+
+    void update(float elapsed) override;
+    void draw(float elapsed) override;
+    bool mouseDown(int x, int y) override;
+    bool mouseUp(int x, int y) override;
+    std::string getTypeName() const override { return "GUIButton"; }
+    void setEnabled(bool value) override;
+    // Overrides the base's setText: the label becomes the key's translation.
+    void setText(const std::string& key) override;
+
+    const std::string& getLabel() const { return text_; }
+    const std::string& getSpriteName() const { return spriteName_; }
+    const WidgetColor& getTextColor() const { return textColor_; }
+    float getPointSize() const { return pointSize_; }
+    bool isCenterX() const { return centerX_; }
+    bool isCenterY() const { return centerY_; }
+    bool isPressed() const { return pressed_; }
+    const GUIRect& getSource() const { return source_; }
+    const GUIRect& getDestination() const { return destination_; }
+
+private:
+    std::string text_;
+    std::string spriteName_ = "Button";
+    WidgetColor textColor_{0.0f, 0.0f, 0.0f, 1.0f};
+    float pointSize_ = 16.0f;
+    bool centerX_ = false;
+    bool centerY_ = false;
+    bool pressed_ = false;
+    GUIRect source_;
+    GUIRect destination_;
+};
+
+}  // namespace player

@@ -1,0 +1,116 @@
+#include "presentation/gui/GUICheckBox.h"
+
+#include <tinyxml2.h>
+
+#include "common/Log.h"
+#include "presentation/gui/GUIEnvironment.h"
+#include "presentation/gui/GUIManager.h"
+
+namespace player {
+
+GUICheckBox::GUICheckBox(GUIElement* parentElement) : GUIElement(parentElement) {}
+GUICheckBox::~GUICheckBox() { toggle_.reset(); }
+
+bool GUICheckBox::load(const tinyxml2::XMLElement* element) {
+    bool checked = false;
+    for (const tinyxml2::XMLElement* child = element->FirstChildElement(); child;
+         child = child->NextSiblingElement()) {
+        if (!layout::hasContent(child)) continue;
+        std::string tag = child->Name();
+        if (tag == "X")
+            setLayoutX(layout::toFloat(child));
+        else if (tag == "Y")
+            setLayoutY(layout::toFloat(child));
+        else if (tag == "AlignX") {
+            if (layout::text(child) == "Center") centerX_ = true;
+        } else if (tag == "Name")
+            setName(layout::text(child));
+        else if (tag == "Text")
+            text_ = guiTranslate(layout::text(child));
+        else if (tag == "Color")
+            color_ = layout::toColor(child);
+        else if (tag == "PointSize")
+            pointSize_ = layout::toFloat(child);
+        else if (tag == "Enabled")
+            enabled = layout::toBool(child);
+        else if (tag == "Checked")
+            checked = layout::toBool(child);
+        // AlignY is accepted and has no effect.
+    }
+    return setup(checked);
+}
+
+bool GUICheckBox::setup(bool checked) {
+    std::shared_ptr<GUIManager> manager = getGUIManager();
+    if (!manager) return true;
+    GUIDrawBackend* backend = manager->getBackend();
+    if (!backend->hasAtlas(GUIAtlasKind::Buttons)) return true;
+    GUIRect sprite;
+    if (!backend->getSprite(GUIAtlasKind::Buttons, "ToggleButton", sprite)) {
+        Log::error("Unable to load button image");
+        return false;
+    }
+    float t = 0.0f, th = 0.0f;
+    if (backend->hasFont()) backend->measureText(text_, pointSize_, t, th);
+    float w = sprite.w;
+    float hs = sprite.h;
+    float f = w / 6.0f;
+    float offset = 0.0f;
+    float textStart = absX;
+    if (centerX_) {
+        float parentX = parent ? parent->absX : 0.0f;
+        float parentW = parent ? parent->width : static_cast<float>(guiWindowWidth());
+        absX = parentX;
+        offset = (parentW - (t + 10.0f + f)) * 0.5f;
+        textStart = parentX + offset;
+    }
+    textRect_ = {textStart, absY - hs / 2.0f, t, hs};
+    toggle_ = GUIToggleButton::create(this, offset + t + 10.0f + f / 2.0f, -hs / 2.0f, name + "Button",
+                                      "ToggleButton", enabled, checked);
+    return static_cast<bool>(toggle_);
+}
+
+void GUICheckBox::update(float elapsed) {
+    if (toggle_) toggle_->update(elapsed);
+}
+
+void GUICheckBox::draw(float elapsed) {
+    if (hidden) return;
+    std::shared_ptr<GUIManager> manager = getGUIManager();
+    if (manager && manager->getBackend()->hasFont())
+        manager->getBackend()->drawTextInRect(text_, textRect_, color_, pointSize_,
+                                              kAlignMiddle | (centerX_ ? kAlignCenter : 0));
+    if (toggle_) toggle_->draw(elapsed);
+}
+
+bool GUICheckBox::charInput(int character) { return toggle_ ? toggle_->charInput(character) : false; }
+
+bool GUICheckBox::mouseDown(int px, int py) {
+    if (hidden || !toggle_) return false;
+    bool taken = toggle_->mouseDown(px, py);
+    toggle_->setActive(taken);
+    return taken;
+}
+
+bool GUICheckBox::mouseUp(int px, int py) {
+    if (hidden || !toggle_) return false;
+    return toggle_->mouseUp(px, py);
+}
+
+bool GUICheckBox::handleMessage(const GUIMessage& message) {
+    if (baseHandleMessage(message)) return false;
+    switch (message.type) {
+        case GUIMessageType::IsChecked:
+            return toggle_ ? toggle_->isToggled() : false;
+        case GUIMessageType::Check:
+            if (toggle_) toggle_->setToggled(true);
+            return true;
+        case GUIMessageType::Uncheck:
+            if (toggle_) toggle_->setToggled(false);
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace player

@@ -1,0 +1,316 @@
+#include "presentation/gui/GUIElement.h"
+
+#include <tinyxml2.h>
+
+#include <cmath>
+#include <limits>
+
+#include "common/File.h"
+#include "common/Log.h"
+#include "common/Strings.h"
+#include "presentation/gui/GUIButton.h"
+#include "presentation/gui/GUICheckBox.h"
+#include "presentation/gui/GUIDialog.h"
+#include "presentation/gui/GUIEdit.h"
+#include "presentation/gui/GUIEnvironment.h"
+#include "presentation/gui/GUILabel.h"
+#include "presentation/gui/GUIManager.h"
+#include "presentation/gui/GUIRadioButton.h"
+#include "presentation/gui/GUIRoot.h"
+#include "presentation/gui/GUIToggleButton.h"
+
+namespace player {
+
+// Layout readers --------------------------------------------------------------
+
+namespace layout {
+
+std::string text(const tinyxml2::XMLElement* element) {
+    const char* t = element ? element->GetText() : nullptr;
+    return t ? std::string(t) : std::string();
+}
+
+bool hasContent(const tinyxml2::XMLElement* element) { return element && element->FirstChild() != nullptr; }
+
+float toFloat(const tinyxml2::XMLElement* element) { return convertStringToFloat(text(element), 0.0f); }
+bool toBool(const tinyxml2::XMLElement* element) { return convertStringToBool(text(element), false); }
+int32_t toInt(const tinyxml2::XMLElement* element) { return convertStringToInt(text(element), 0); }
+WidgetColor toColor(const tinyxml2::XMLElement* element) {
+    return colorFromArgb(convertHexStringToUnsigned32(text(element), 0));
+}
+
+int truncateToInt(float value) {
+    if (std::isnan(value)) return 0;
+    if (value >= 2147483520.0f) return std::numeric_limits<int>::max();
+    if (value <= -2147483648.0f) return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
+
+float toEvenSize(const tinyxml2::XMLElement* element) {
+    int v = truncateToInt(toFloat(element));
+    return static_cast<float>(v & ~1);
+}
+
+}  // namespace layout
+
+void guiPlaySound(const std::string& soundName) {
+    std::shared_ptr<GUIManager> manager = getGUIManager();
+    if (!manager) return;
+    std::shared_ptr<GUISoundManager> sounds = manager->getSoundManager();
+    if (sounds) sounds->play(soundName);
+}
+
+void guiPostMessage(const std::string& name, int type) {
+    std::shared_ptr<GUIManager> manager = getGUIManager();
+    if (!manager) return;
+    std::shared_ptr<GUIMessageQueue> queue = manager->getMessageQueue();
+    if (queue) queue->post(name, type);
+}
+
+// GUIElement ------------------------------------------------------------------
+
+GUIElement::GUIElement(GUIElement* parentElement) : parent(parentElement) {}
+
+GUIElement::~GUIElement() {
+    // A registry must never hand out a destroyed widget: drop the names this
+    // element registered that still point at it.
+    for (const std::weak_ptr<GUIControlMap>& weak : registeredIn_) {
+        if (std::shared_ptr<GUIControlMap> map = weak.lock()) {
+            if (!name.empty()) map->removeElement(name, this);
+        }
+    }
+}
+
+bool GUIElement::charInput(int) { return false; }
+bool GUIElement::keyDown(int) { return false; }
+bool GUIElement::mouseDown(int, int) { return false; }
+bool GUIElement::mouseUp(int, int) { return false; }
+void GUIElement::setHidden(bool value) { hidden = value; }
+bool GUIElement::isEnabled() const { return enabled; }
+
+void GUIElement::setEnabled(bool value) {
+    enabled = value;
+    if (!value) guiPlaySound("DisableSound");
+}
+
+void GUIElement::setActive(bool value) { active = value; }
+std::string GUIElement::getText() const { return std::string(); }
+void GUIElement::setText(const std::string&) {}
+
+bool GUIElement::handleMessage(const GUIMessage& message) { return baseHandleMessage(message); }
+
+bool GUIElement::baseHandleMessage(const GUIMessage& message) {
+    switch (message.type) {
+        case GUIMessageType::Enable:
+            setEnabled(true);
+            return true;
+        case GUIMessageType::Disable:
+            setEnabled(false);
+            return true;
+        case GUIMessageType::IsEnabled:
+            return enabled;
+        case GUIMessageType::Activate:
+            setActive(true);
+            return true;
+        case GUIMessageType::Deactivate:
+            setActive(false);
+            return true;
+        case GUIMessageType::IsActive:
+            return active;
+        case GUIMessageType::Show:
+            setHidden(false);
+            return false;
+        case GUIMessageType::Hide:
+            setHidden(true);
+            return false;
+        case GUIMessageType::SetAlpha:
+            if (!message.arguments.empty()) alpha = convertStringToFloat(message.arguments[0], 0.0f);
+            return false;
+        default:
+            return false;
+    }
+}
+
+void GUIElement::setName(const std::string& newName) {
+    std::shared_ptr<GUIManager> manager = getGUIManager();
+    std::shared_ptr<GUIRoot> root = manager ? manager->getActiveRoot() : nullptr;
+    if (root) {
+        const std::shared_ptr<GUIControlMap>& map = root->getControlMap();
+        if (!name.empty()) map->remove(name);
+        map->add(newName, this);
+        bool known = false;
+        for (auto it = registeredIn_.begin(); it != registeredIn_.end();) {
+            std::shared_ptr<GUIControlMap> m = it->lock();
+            if (!m) {
+                it = registeredIn_.erase(it);
+                continue;
+            }
+            if (m == map) known = true;
+            ++it;
+        }
+        if (!known) registeredIn_.push_back(map);
+    }
+    name = newName;
+}
+
+void GUIElement::setLayoutX(float value) {
+    x = value;
+    absX = x + (parent ? parent->absX : 0.0f);
+}
+
+void GUIElement::setLayoutY(float value) {
+    y = value;
+    absY = y + (parent ? parent->absY : 0.0f);
+}
+
+void GUIElement::alignX(const std::string& how) {
+    float w = parent ? parent->width : static_cast<float>(guiWindowWidth());
+    float p = parent ? parent->absX : 0.0f;
+    if (how == "Left")
+        absX = p + x;
+    else if (how == "Center")
+        absX = p + (w - width) * 0.5f + x;
+    else if (how == "Right")
+        absX = p + w - (width + x);
+}
+
+void GUIElement::alignY(const std::string& how) {
+    float h = parent ? parent->height : static_cast<float>(guiWindowHeight());
+    float p = parent ? parent->absY : 0.0f;
+    if (how == "Top")
+        absY = p + y;
+    else if (how == "Center")
+        absY = p + (h - height) * 0.5f + y;
+    else if (how == "Bottom")
+        absY = p + h - (height + y);
+}
+
+// Element factory --------------------------------------------------------------
+
+namespace {
+template <typename Widget>
+std::unique_ptr<GUIElement> makeWidget(GUIElement* parent, const tinyxml2::XMLElement* element) {
+    std::unique_ptr<Widget> widget(new Widget(parent));
+    if (!widget->load(element)) return nullptr;
+    return widget;
+}
+}  // namespace
+
+std::unique_ptr<GUIElement> GUIElement::createFromXml(GUIElement* parent, const tinyxml2::XMLElement* element,
+                                                      const std::string& tag) {
+    if (!element) return nullptr;
+    if (tag == "Button") return makeWidget<GUIButton>(parent, element);
+    if (tag == "CheckBox") return makeWidget<GUICheckBox>(parent, element);
+    if (tag == "Dialog") return makeWidget<GUIDialog>(parent, element);
+    if (tag == "Edit") return makeWidget<GUIEdit>(parent, element);
+    if (tag == "Label") return makeWidget<GUILabel>(parent, element);
+    if (tag == "RadioButton") return makeWidget<GUIRadioButton>(parent, element);
+    if (tag == "RadioGroup") return makeWidget<GUIRadioGroup>(parent, element);
+    if (tag == "ToggleButton") return makeWidget<GUIToggleButton>(parent, element);
+    Log::error("Unknown GUI element \"%s\" (line %d)", tag.c_str(), element->GetLineNum());
+    return nullptr;
+}
+
+// GUILayer --------------------------------------------------------------------
+
+GUILayer::~GUILayer() { children.clear(); }
+
+void GUILayer::update(float elapsed) {
+    for (auto& child : children) child->update(elapsed);
+}
+
+void GUILayer::draw(float elapsed) {
+    if (hidden) return;
+    for (auto& child : children) child->draw(elapsed);
+}
+
+bool GUILayer::charInput(int character) {
+    for (auto& child : children)
+        if (child->charInput(character)) return true;
+    return false;
+}
+
+bool GUILayer::keyDown(int keyCode) {
+    for (auto& child : children)
+        if (child->keyDown(keyCode)) return true;
+    return false;
+}
+
+bool GUILayer::mouseDown(int px, int py) {
+    if (hidden) return false;
+    GUIElement* taker = nullptr;
+    for (auto& child : children) {
+        if (child->mouseDown(px, py)) {
+            taker = child.get();
+            break;
+        }
+    }
+    for (auto& child : children) child->setActive(child.get() == taker);
+    return taker != nullptr;
+}
+
+bool GUILayer::mouseUp(int px, int py) {
+    bool any = false;
+    for (auto& child : children)
+        if (child->mouseUp(px, py)) any = true;
+    return any;
+}
+
+std::shared_ptr<GUILayer> GUILayer::create(GUIElement* parent, const std::string& path) {
+    std::shared_ptr<GUILayer> layer(new GUILayer(parent));
+    std::string content;
+    if (!readFileWhole(path, content)) {
+        Log::error("Unable to read GUI layout %s", path.c_str());
+        return nullptr;
+    }
+    tinyxml2::XMLDocument document;
+    if (document.Parse(content.data(), content.size()) != tinyxml2::XML_SUCCESS) {
+        Log::error("GUI layout %s is not well-formed XML: %s", path.c_str(), document.ErrorStr());
+        return nullptr;
+    }
+    const tinyxml2::XMLNode* first = document.FirstChild();
+    const tinyxml2::XMLElement* root = first ? first->ToElement() : nullptr;
+    if (!root) {
+        Log::error("GUI layout %s must begin with its root element (no declaration or comment before it)",
+                   path.c_str());
+        return nullptr;
+    }
+    if (!layer->loadRoot(root, path)) return nullptr;
+    return layer;
+}
+
+bool GUILayer::loadRoot(const tinyxml2::XMLElement* root, const std::string& path) {
+    for (const tinyxml2::XMLElement* child = root->FirstChildElement(); child;
+         child = child->NextSiblingElement()) {
+        if (!layout::hasContent(child)) continue;
+        std::string tag = child->Name();
+        if (tag == "Name")
+            setName(layout::text(child));
+        else if (tag == "X")
+            setLayoutX(layout::toFloat(child));
+        else if (tag == "Y")
+            setLayoutY(layout::toFloat(child));
+        else if (tag == "Width")
+            width = layout::toFloat(child);
+        else if (tag == "Height")
+            height = layout::toFloat(child);
+        else if (tag == "AlignX")
+            alignX(layout::text(child));
+        else if (tag == "AlignY")
+            alignY(layout::text(child));
+        else if (tag == "Enabled")
+            enabled = layout::toBool(child);
+        else {
+            std::unique_ptr<GUIElement> widget = GUIElement::createFromXml(this, child, tag);
+            if (!widget) {
+                Log::error("Unable to load GUI layout %s: element \"%s\" on line %d failed", path.c_str(),
+                           tag.c_str(), child->GetLineNum());
+                return false;
+            }
+            children.push_back(std::move(widget));
+        }
+    }
+    return true;
+}
+
+}  // namespace player
