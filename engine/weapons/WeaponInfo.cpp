@@ -1,0 +1,34 @@
+#include "engine/weapons/WeaponInfo.h"
+
+#include "common/IniReader.h"
+
+namespace player {
+
+std::shared_ptr<WeaponInfo> WeaponInfo::create(const std::string& root) {
+    std::shared_ptr<WeaponInfo> info(new WeaponInfo(root));
+    info->load();
+    return info;
+}
+
+std::string WeaponInfo::path() const {
+    return root_ + "Settings/" + "WeaponInfo.ini";
+}
+
+bool WeaponInfo::load() {
+    std::shared_ptr<Settings> settings = Settings::create(path(), true);
+    if (!settings) return true;  // no file (or a refused one): every entry stays as it is
+    for (int i = 0; i < kShooterCount; ++i) {
+        const std::string section = "Shooter" + std::to_string(i + 1);
+        shooters_[i].ammunition = settings->getString(section, "Ammunition", "Disabled");
+        shooters_[i].weather = settings->getString(section, "Weather", "Disabled");
+    }
+    return true;
+}
+
+const ShooterInfo& WeaponInfo::shooter(int index) const {
+    static const ShooterInfo kNone{"", ""};
+    if (index < 0 || index >= kShooterCount) return kNone;
+    return shooters_[index];
+}
+
+}  // namespace player
