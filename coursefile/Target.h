@@ -117,7 +117,7 @@ private:
 
     std::unique_ptr<SpriteBatch> spriteBatch_;
     std::unique_ptr<LineBatch> lineBatch_;
-    std::shared_ptr<OffscreenRenderer> context_;  // the renderer whose picture we draw into
+    std::weak_ptr<OffscreenRenderer> context_;  // the renderer whose picture we draw into (not owned)
     mutable int32_t loggedBadUnits_ = 1;
 };
 

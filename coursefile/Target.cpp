@@ -1,0 +1,443 @@
+#include "coursefile/Target.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <random>
+
+#include "common/CourseXml.h"
+#include "common/File.h"
+#include "common/Log.h"
+#include "coursefile/CourseFileFormat.h"
+#include "coursefile/EditorHooks.h"
+#include "coursefile/render/OffscreenRenderer.h"
+#include "coursefile/render/ResourceManager.h"
+#include "coursefile/render/SpriteBatch.h"
+#include "engine/geometry/TargetScale.h"
+
+namespace editor {
+
+namespace {
+constexpr float kSceneWidth = 1280.0f;
+constexpr float kSceneHeight = 720.0f;
+
+// Whole pixels of a scene coordinate, kept in a range that converts safely.
+int wholePixels(float v) {
+    if (!std::isfinite(v)) return 0;
+    v = std::max(-1.0e8f, std::min(1.0e8f, v));
+    return static_cast<int>(v);  // truncation toward zero
+}
+
+uint32_t drawRandom() {
+    try {
+        std::random_device rd;
+        return static_cast<uint32_t>(rd());
+    } catch (const std::exception&) {
+        static std::mt19937 fallback(static_cast<uint32_t>(
+            std::chrono::steady_clock::now().time_since_epoch().count()));
+        return fallback();
+    }
+}
+}  // namespace
+
+Target::Target(bool object) : isObject(object) {}
+
+Target::~Target() = default;
+
+std::string Target::randomTargetName() {
+    uint32_t d = 0;
+    do {
+        d = drawRandom();
+    } while (d / 9000u >= 477218u);
+    return "Target " + std::to_string(1000u + d % 9000u);
+}
+
+std::shared_ptr<Target> Target::create(bool object) {
+    std::shared_ptr<Target> t(new Target(object));
+    if (!t->initRendering()) return nullptr;
+    return t;
+}
+
+std::shared_ptr<Target> Target::createCopy(const std::shared_ptr<Target>& source, const std::string& name,
+                                           bool appendCopy) {
+    if (!source) return nullptr;
+    std::shared_ptr<Target> t(new Target(false));
+    if (!t->initRendering()) return nullptr;
+    if (!t->copyFrom(*source, name, appendCopy)) return nullptr;
+    return t;
+}
+
+std::shared_ptr<Target> Target::createFromXml(const tinyxml2::XMLElement* element) {
+    std::shared_ptr<Target> t(new Target(false));
+    if (!t->initRendering()) return nullptr;
+    if (!t->load(element)) return nullptr;
+    return t;
+}
+
+bool Target::initRendering() {
+    auto renderer = getOffscreenRenderer();
+    if (!renderer) {
+        Log::error("Unable to get offscreen renderer");
+        return false;
+    }
+    if (!renderer->context()) {
+        Log::error("Unable to get offscreen renderer device context");
+        return false;
+    }
+    context_ = renderer;
+    spriteBatch_ = SpriteBatch::create(renderer);
+    if (!spriteBatch_) {
+        Log::error("Unable to create background sprite batch.");
+        return false;
+    }
+    if (!renderer->hasDevice()) {
+        Log::error("Unable to get offscreen renderer device");
+        return false;
+    }
+    if (!createLineBatch(*renderer)) {
+        Log::error("Unable to create primative batch");
+        return false;
+    }
+    return true;
+}
+
+bool Target::createLineBatch(OffscreenRenderer& renderer) {
+    auto shared = context_.lock();
+    if (!shared || shared.get() != &renderer) shared = getOffscreenRenderer();
+    lineBatch_ = shared ? LineBatch::create(shared) : nullptr;
+    if (!lineBatch_) {
+        Log::error("Unable to create primative sprite batch.");
+        return false;
+    }
+    return true;
+}
+
+float Target::feetForDistance(float d) const {
+    if (!isValidDistanceUnit(Units)) {
+        if (loggedBadUnits_ != Units) {
+            Log::error("Units %d of target %s is not a distance unit; feet are used", Units, Name.c_str());
+            loggedBadUnits_ = Units;
+        }
+        return d * kFeetPerUnit[UnitFeet];
+    }
+    return d * kFeetPerUnit[Units];
+}
+
+float Target::distanceInFeet() const { return feetForDistance(Distance); }
+
+bool Target::loadSettings(const std::string& imageName) {
+    auto resources = getResourceManager();
+    if (!resources) return false;
+    const std::string path = std::string(isObject ? "Objects/" : "Targets/") + imageName;
+    textureId = resources->loadTargetImage(path);
+    if (textureId == -1) return false;
+    Image = imageName;
+    scale.reset();
+    scale = TargetScale::create(fileBaseName(imageName), 0, isObject ? 1 : 0, 0,
+                                readScreenSettingsForCurrentCourse() ? 1 : 0);
+    if (!scale) {
+        Log::error("Unable to load target settings");
+        return false;
+    }
+    scale->setDistance(feetForDistance(Distance));
+    updateBounds();
+    return true;
+}
+
+bool Target::copyFrom(const Target& source, const std::string& name, bool appendCopy) {
+    if (!name.empty()) Name = name;
+    else Name = appendCopy ? source.Name + " Copy" : source.Name;
+    ScoreToken = source.ScoreToken;
+    Sound = source.Sound;
+    FaceSound = source.FaceSound;
+    X = source.X;
+    Y = source.Y;
+    Units = source.Units;
+    Distance = source.Distance;
+    InitialDelay = source.InitialDelay;
+    ShowTime = source.ShowTime;
+    RepeatActionDelay = source.RepeatActionDelay;
+    HitsToDisable = source.HitsToDisable;
+    TargetAction = source.TargetAction;
+    isObject = source.isObject;
+    RepeatAction = source.RepeatAction;
+    NoShoot = source.NoShoot;
+    events.insert(events.end(), source.events.begin(), source.events.end());
+    if (source.Image.empty()) return false;
+    if (!loadSettings(source.Image)) return false;
+    updateBounds();
+    return true;
+}
+
+void Target::moveTo(float x, float y) {
+    setPosition(x, y);
+    updateBounds();
+    markCourseModified();
+}
+
+void Target::updateBounds() {
+    const float w = scale ? scale->pixelWidth : 0.0f;
+    const float h = scale ? scale->pixelHeight : 0.0f;
+    bounds.width = w;
+    bounds.height = h;
+    bounds.left = X - w / 2.0f;
+    bounds.top = Y - h / 2.0f;
+    markSceneDirty();
+}
+
+void Target::setDistance(float d) {
+    Distance = d;
+    if (scale) scale->setDistance(feetForDistance(d));
+    updateBounds();
+    markCourseModified();
+}
+
+void Target::resetDistance() {
+    setDistance(scale ? scale->shooterDistance : 0.0f);
+    updateBounds();
+}
+
+void Target::rescale(bool readScreenSettings) {
+    if (!scale) return;
+    scale->reloadScreenSettings(readScreenSettings);
+    scale->setDistance(feetForDistance(Distance));
+    updateBounds();
+}
+
+void Target::centerHorizontally() {
+    X = kSceneWidth / 2.0f;
+    updateBounds();
+    markCourseModified();
+}
+
+void Target::centerVertically() {
+    Y = kSceneHeight / 2.0f;
+    updateBounds();
+    markCourseModified();
+}
+
+void Target::moveToLeft() {
+    X = bounds.width / 2.0f;
+    updateBounds();
+    markCourseModified();
+}
+
+void Target::moveToRight() {
+    X = kSceneWidth - bounds.width / 2.0f;
+    updateBounds();
+    markCourseModified();
+}
+
+void Target::moveToTop() {
+    Y = bounds.height / 2.0f;
+    updateBounds();
+    markCourseModified();
+}
+
+void Target::moveToBottom() {
+    Y = kSceneHeight - bounds.height / 2.0f;
+    updateBounds();
+    markCourseModified();
+}
+
+void Target::setFaceSound(const std::string& name) {
+    if (FaceSound == name) return;
+    FaceSound = name;
+    markCourseModified();
+}
+
+void Target::setSound(const std::string& name) {
+    if (Sound == name) return;
+    Sound = name;
+    markCourseModified();
+}
+
+void Target::setHitsToDisable(int32_t count) {
+    if (HitsToDisable == count) return;
+    HitsToDisable = count;
+    markCourseModified();
+}
+
+bool Target::hitTest(int x, int y) const {
+    const float fx = static_cast<float>(x);
+    const float fy = static_cast<float>(y);
+    if (!(bounds.left <= fx && fx < bounds.left + bounds.width && bounds.top <= fy && fy < bounds.top + bounds.height))
+        return false;
+    // A rectangle narrower or lower than one pixel counts as one pixel across.
+    const float w = std::max(1.0f, std::trunc(bounds.width));
+    const float h = std::max(1.0f, std::trunc(bounds.height));
+    const float u = (fx - std::trunc(bounds.left)) / w;
+    const float v = (fy - std::trunc(bounds.top)) / h;
+    if (textureId == -1) return true;
+    auto resources = getResourceManager();
+    if (!resources) return true;
+    const CachedImage* image = resources->findTargetImage(textureId);
+    if (!image || !image->pixels || image->width == 0 || image->height == 0) return true;
+    const float lastColumn = static_cast<float>(image->width - 1);
+    const float lastRow = static_cast<float>(image->height - 1);
+    float column = std::trunc(static_cast<float>(image->width) * u);
+    float row = std::trunc(static_cast<float>(image->height) * v);
+    column = std::isfinite(column) ? std::max(0.0f, std::min(column, lastColumn)) : 0.0f;
+    row = std::isfinite(row) ? std::max(0.0f, std::min(row, lastRow)) : 0.0f;
+    return image->alphaAt(static_cast<uint32_t>(column), static_cast<uint32_t>(row)) != 0;
+}
+
+void Target::draw() {
+    if (textureId == -1) return;
+    auto resources = getResourceManager();
+    if (!resources) return;
+    std::shared_ptr<const QImage> texture = resources->getTargetTexture(textureId);
+    if (!texture) return;
+    const int left = wholePixels(bounds.left);
+    const int top = wholePixels(bounds.top);
+    const int right = wholePixels(bounds.left + bounds.width);
+    const int bottom = wholePixels(bounds.top + bounds.height);
+    if (spriteBatch_ && spriteBatch_->begin(true)) {
+        spriteBatch_->draw(*texture, QRect(left, top, right - left, bottom - top));
+        spriteBatch_->end();
+    }
+    if (selected) drawOutline();
+}
+
+void Target::drawOutline() {
+    if (!lineBatch_) return;
+    const float l = bounds.left, t = bounds.top;
+    const float r = bounds.left + bounds.width, b = bounds.top + bounds.height;
+    if (!std::isfinite(l) || !std::isfinite(t) || !std::isfinite(r) || !std::isfinite(b)) return;
+    if (!lineBatch_->begin()) return;
+    const QColor red(255, 0, 0, 255);
+    lineBatch_->drawLine(l, t, r, t, red);
+    lineBatch_->drawLine(r, t, r, b, red);
+    lineBatch_->drawLine(r, b, l, b, red);
+    lineBatch_->drawLine(l, b, l, t, red);
+    lineBatch_->end();
+}
+
+// Course file -------------------------------------------------------------------------
+
+bool Target::write(File& file, const std::string& indent) {
+    if (Image.empty()) return true;
+    if (TargetAction == 0) {
+        RepeatAction = false;
+        RepeatActionDelay = 0.0f;
+    }
+    bool eventsWritten = true;
+    const bool ok = catchAndLog([&] {
+        const std::string in = indent + "\t";
+        writeOpenTag(file, indent, "Target");
+        writeTextValue(file, in, "Image", Image);
+        writeTextValue(file, in, "ScoreToken", ScoreToken);
+        writeTextValue(file, in, "FaceSound", FaceSound);
+        writeTextValue(file, in, "Sound", Sound);
+        writeRealValue(file, in, "X", X);
+        writeRealValue(file, in, "Y", Y);
+        writeRealValue(file, in, "Distance", Distance);
+        writeIntValue(file, in, "Units", Units);
+        writeRealValue(file, in, "InitialDelay", InitialDelay);
+        writeRealValue(file, in, "ShowTime", ShowTime);
+        writeIntValue(file, in, "HitsToDisable", HitsToDisable);
+        writeIntValue(file, in, "TargetAction", TargetAction);
+        writeBoolValue(file, in, "RepeatAction", RepeatAction);
+        writeRealValue(file, in, "RepeatActionDelay", RepeatActionDelay);
+        writeBoolValue(file, in, "NoShoot", NoShoot);
+        writeTextValue(file, in, "TargetType", isObject ? "Object" : "Target");
+        if (!events.empty() && !writeEvents(file, in)) {
+            eventsWritten = false;
+            return;
+        }
+        writeCloseTag(file, indent, "Target");
+    });
+    return ok && eventsWritten;
+}
+
+bool Target::writeEvents(File& file, const std::string& indent) {
+    return catchAndLog([&] {
+        writeOpenTag(file, indent, "TargetEvents");
+        for (const TargetEvent& event : events) writeTargetEvent(file, indent + "\t", event);
+        writeCloseTag(file, indent, "TargetEvents");
+    });
+}
+
+bool Target::readEvent(const tinyxml2::XMLElement* element) {
+    TargetEvent event;
+    for (auto* c = firstCourseChild(element); c; c = nextCourseChild(c)) {
+        if (courseNameIs(c, "StartTime")) {
+            event.StartTime = courseReal(c);
+        } else if (courseNameIs(c, "EndTime")) {
+            event.EndTime = courseReal(c);
+        } else if (courseNameIs(c, "MoveEvents")) {
+            for (auto* k = firstCourseChild(c); k; k = nextCourseChild(k)) {
+                if (!courseNameIs(k, "MoveEvent")) continue;
+                MoveEvent key;
+                readMoveKey(k, key);
+                event.MoveEvents.push_back(key);
+            }
+        } else if (courseNameIs(c, "DistanceEvents")) {
+            for (auto* k = firstCourseChild(c); k; k = nextCourseChild(k)) {
+                if (!courseNameIs(k, "DistanceEvent") && !courseNameIs(k, "ScaleEvent")) continue;
+                DistanceEvent key;
+                readDistanceKey(k, key);
+                event.DistanceEvents.push_back(key);
+            }
+        }
+    }
+    events.push_back(std::move(event));
+    return true;
+}
+
+bool Target::load(const tinyxml2::XMLElement* element) {
+    std::string imageName;
+    bool scaleRead = false;
+    float scaleValue = 1.0f;
+    for (auto* c = firstCourseChild(element); c; c = nextCourseChild(c)) {
+        const char* n = c->Name();
+        if (!n) continue;
+        const std::string name(n);
+        if (name == "Image") imageName = courseText(c);
+        else if (name == "ScoreToken") ScoreToken = courseText(c);
+        else if (name == "Sound") Sound = courseText(c);
+        else if (name == "FaceSound") FaceSound = courseText(c);
+        else if (name == "X") X = courseReal(c);
+        else if (name == "Y") Y = courseReal(c);
+        else if (name == "Scale") {
+            const float s = courseReal(c);
+            if (std::isfinite(s) && s > 0.0f) {
+                scaleRead = true;
+                scaleValue = s;
+            } else {
+                Log::error("Scale %s of target image %s is not a usable scale and is ignored", courseText(c).c_str(),
+                           imageName.c_str());
+            }
+        } else if (name == "Distance") Distance = courseReal(c);
+        else if (name == "Units") Units = courseInt(c);
+        else if (name == "InitialDelay") InitialDelay = courseReal(c);
+        else if (name == "ShowTime") ShowTime = courseReal(c);
+        else if (name == "HitsToDisable") HitsToDisable = courseInt(c);
+        else if (name == "TargetAction") TargetAction = courseInt(c);
+        else if (name == "RepeatAction") RepeatAction = courseBool(c);
+        else if (name == "RepeatActionDelay") RepeatActionDelay = courseReal(c);
+        else if (name == "NoShoot") NoShoot = courseBool(c);
+        else if (name == "TargetType") isObject = courseText(c) == "Object";
+        else if (name == "TargetEvents") {
+            for (auto* e = firstCourseChild(c); e; e = nextCourseChild(e)) {
+                if (!courseNameIs(e, "TargetEvent")) continue;
+                if (!readEvent(e)) return false;
+            }
+        }
+    }
+    if (!isValidDistanceUnit(Units)) {
+        Log::error("Units %d of target image %s is not a distance unit; feet are used", Units, imageName.c_str());
+        Units = UnitFeet;
+    }
+    if (imageName.empty() || !loadSettings(imageName)) {
+        Log::error("Unable to find or load target image %s", imageName.c_str());
+        return false;
+    }
+    if (Name.empty()) Name = randomTargetName();
+    if (scaleRead && scaleValue != 1.0f) Distance = scale->shooterDistance / scaleValue;
+    if (scale) scale->setDistance(feetForDistance(Distance));
+    updateBounds();
+    return true;
+}
+
+}  // namespace editor

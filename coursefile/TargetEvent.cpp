@@ -1,0 +1,81 @@
+#include "coursefile/TargetEvent.h"
+
+#include "common/CourseXml.h"
+#include "coursefile/CourseFileFormat.h"
+
+namespace editor {
+
+bool MoveEvent::operator==(const MoveEvent& o) const {
+    return StartTime == o.StartTime && EndTime == o.EndTime && StartX == o.StartX && StartY == o.StartY &&
+           EndX == o.EndX && EndY == o.EndY;
+}
+
+bool DistanceEvent::operator==(const DistanceEvent& o) const {
+    return StartTime == o.StartTime && EndTime == o.EndTime && StartDistance == o.StartDistance &&
+           EndDistance == o.EndDistance;
+}
+
+bool TargetEvent::operator==(const TargetEvent& o) const {
+    return StartTime == o.StartTime && EndTime == o.EndTime && MoveEvents == o.MoveEvents &&
+           DistanceEvents == o.DistanceEvents;
+}
+
+void readMoveKey(const tinyxml2::XMLElement* element, MoveEvent& key) {
+    for (auto* c = firstCourseChild(element); c; c = nextCourseChild(c)) {
+        if (courseNameIs(c, "StartTime")) key.StartTime = courseReal(c);
+        else if (courseNameIs(c, "EndTime")) key.EndTime = courseReal(c);
+        else if (courseNameIs(c, "StartX")) key.StartX = courseReal(c);
+        else if (courseNameIs(c, "StartY")) key.StartY = courseReal(c);
+        else if (courseNameIs(c, "EndX")) key.EndX = courseReal(c);
+        else if (courseNameIs(c, "EndY")) key.EndY = courseReal(c);
+    }
+}
+
+void readDistanceKey(const tinyxml2::XMLElement* element, DistanceEvent& key) {
+    for (auto* c = firstCourseChild(element); c; c = nextCourseChild(c)) {
+        if (courseNameIs(c, "StartTime")) key.StartTime = courseReal(c);
+        else if (courseNameIs(c, "EndTime")) key.EndTime = courseReal(c);
+        else if (courseNameIs(c, "StartDistance")) key.StartDistance = courseReal(c);
+        else if (courseNameIs(c, "EndDistance")) key.EndDistance = courseReal(c);
+    }
+}
+
+void writeTargetEvent(File& file, const std::string& indent, const TargetEvent& event) {
+    const std::string in = indent + "\t";
+    writeOpenTag(file, indent, "TargetEvent");
+    writeRealValue(file, in, "StartTime", event.StartTime);
+    writeRealValue(file, in, "EndTime", event.EndTime);
+    if (!event.MoveEvents.empty()) {
+        const std::string keyIn = in + "\t";
+        const std::string fieldIn = keyIn + "\t";
+        writeOpenTag(file, in, "MoveEvents");
+        for (const MoveEvent& k : event.MoveEvents) {
+            writeOpenTag(file, keyIn, "MoveEvent");
+            writeRealValue(file, fieldIn, "StartTime", k.StartTime);
+            writeRealValue(file, fieldIn, "EndTime", k.EndTime);
+            writeRealValue(file, fieldIn, "StartX", k.StartX);
+            writeRealValue(file, fieldIn, "StartY", k.StartY);
+            writeRealValue(file, fieldIn, "EndX", k.EndX);
+            writeRealValue(file, fieldIn, "EndY", k.EndY);
+            writeCloseTag(file, keyIn, "MoveEvent");
+        }
+        writeCloseTag(file, in, "MoveEvents");
+    }
+    if (!event.DistanceEvents.empty()) {
+        const std::string keyIn = in + "\t";
+        const std::string fieldIn = keyIn + "\t";
+        writeOpenTag(file, in, "DistanceEvents");
+        for (const DistanceEvent& k : event.DistanceEvents) {
+            writeOpenTag(file, keyIn, "DistanceEvent");
+            writeRealValue(file, fieldIn, "StartTime", k.StartTime);
+            writeRealValue(file, fieldIn, "EndTime", k.EndTime);
+            writeRealValue(file, fieldIn, "StartDistance", k.StartDistance);
+            writeRealValue(file, fieldIn, "EndDistance", k.EndDistance);
+            writeCloseTag(file, keyIn, "DistanceEvent");
+        }
+        writeCloseTag(file, in, "DistanceEvents");
+    }
+    writeCloseTag(file, indent, "TargetEvent");
+}
+
+}  // namespace editor
