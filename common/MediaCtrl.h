@@ -98,6 +98,9 @@ public:
     void scanFolder(int type);
     void bucketTargets();
 
+    CMediaCtrl(const CMediaCtrl&) = delete;
+    CMediaCtrl& operator=(const CMediaCtrl&) = delete;
+
 private:
     CMediaCtrl() = default;
     std::u16string workingFolder_;

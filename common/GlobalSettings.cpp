@@ -1,0 +1,90 @@
+#include "common/GlobalSettings.h"
+
+#include "common/File.h"
+#include "common/IniReader.h"
+#include "common/Log.h"
+#include "common/Strings.h"
+
+#include <new>
+
+namespace {
+
+const char* const kShooterKeys[10] = {"shooter1X", "shooter1Y", "shooter2X", "shooter2Y", "shooter3X",
+                                      "shooter3Y", "shooter4X", "shooter4Y", "shooter5X", "shooter5Y"};
+
+}  // namespace
+
+const char* const GlobalSettings::kSettingsFolder = "../../../Settings/";
+
+std::string GlobalSettings::defaultPath() { return std::string(kSettingsFolder) + "Settings.ini"; }
+
+std::shared_ptr<GlobalSettings> GlobalSettings::create(const std::string& path) {
+    std::shared_ptr<GlobalSettings> settings(new (std::nothrow) GlobalSettings());
+    if (!settings) return settings;
+    settings->load(path);
+    settings->path_ = path;
+    return settings;
+}
+
+bool GlobalSettings::load(const std::string& path) {
+    std::shared_ptr<Settings> file = Settings::create(path, true);
+    loadFailed_ = !file && fileExists(path);
+    if (!file) return true;
+    const std::string none;
+    for (int i = 0; i < 10; ++i) shooterOffsets[i] = file->getFloat(none, kShooterKeys[i], shooterOffsets[i]);
+    language = file->getString(none, "language", language);
+    defaultPrinter = file->getString(none, "defaultPrinter", defaultPrinter);
+    gunShotBoxPort = file->getString(none, "gunShotBoxPort", gunShotBoxPort);
+    mouseHideTime = file->getFloat(none, "mouseHideTime", mouseHideTime);
+    shotDelay = file->getFloat(none, "shotDelay", shotDelay);
+    cameraSetup = file->getInt(none, "cameraSetup", cameraSetup);
+    showShots = file->getBool(none, "showShots", showShots);
+    showLeaderboard = file->getBool(none, "showLeaderboard", showLeaderboard);
+    disableUpdates = file->getBool(none, "disableUpdates", disableUpdates);
+    disableButtons = file->getBool(none, "disableButtons", disableButtons);
+    previousDriver = file->getBool(none, "previousDriver", previousDriver);
+    fastDriver = file->getBool(none, "fastDriver", fastDriver);
+    recoilTracking = file->getBool(none, "RecoilTracking", recoilTracking);
+    topTracking = file->getBool(none, "TopTracking", topTracking);
+    return true;
+}
+
+bool GlobalSettings::save() {
+    if (path_.empty()) return false;
+
+    // A file we could not read still holds the operator's values: keep a copy
+    // before it is replaced by the values held here.
+    if (loadFailed_ && fileExists(path_)) {
+        if (!copyFileWhole(path_, backupPath())) {
+            Log::error("Unable to keep a copy of the unreadable settings file %s.", path_.c_str());
+            Log::error("Unable to write global settings.");
+            return false;
+        }
+        Log::error("The settings file %s could not be read; a copy was kept as %s.", path_.c_str(),
+                   backupPath().c_str());
+    }
+
+    std::string text;
+    text += settingLineBool("showShots", showShots);
+    text += settingLineFloat("shotDelay", shotDelay, true);
+    text += settingLineFloat("mouseHideTime", mouseHideTime, true);
+    text += settingLineBool("showLeaderboard", showLeaderboard);
+    text += settingLineString("language", language);
+    text += settingLineString("defaultPrinter", defaultPrinter);
+    text += settingLineString("gunShotBoxPort", gunShotBoxPort);
+    text += settingLineInt("cameraSetup", cameraSetup);
+    text += settingLineBool("disableUpdates", disableUpdates);
+    text += settingLineBool("disableButtons", disableButtons);
+    text += settingLineBool("previousDriver", previousDriver);
+    text += settingLineBool("fastDriver", fastDriver);
+    text += settingLineBool("RecoilTracking", recoilTracking);
+    text += settingLineBool("TopTracking", topTracking);
+    for (int i = 0; i < 10; ++i) text += settingLineFloat(kShooterKeys[i], shooterOffsets[i], false);
+
+    if (!writeFileWhole(path_, text)) {
+        Log::error("Unable to write global settings.");
+        return false;
+    }
+    loadFailed_ = false;
+    return true;
+}
