@@ -342,7 +342,7 @@ void CCardPrint::drawField(const RangeCardField& field) {
         context_->drawLine(right - 10, top + 10, left + 10, bottom - 10, kCrossPen);
         return;
     }
-    const double cell = std::clamp(field.fontSize * sy_, 0.0, 100000.0);
+    const double cell = std::clamp(field.fontSize * sy_, 0.0, 4096.0);
     const int cellHeight = static_cast<int>(cell);
     const std::string text = wideToUtf8(shown);
     int tw = 0, th = 0;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <mutex>
 
+#pragma GCC diagnostic ignored "-Wunused-function"
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_HDR
