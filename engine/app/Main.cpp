@@ -1,0 +1,344 @@
+#include "engine/app/Main.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_video.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "common/CrashHandler.h"
+#include "common/File.h"
+#include "common/GlobalSettings.h"
+#include "common/IniReader.h"
+#include "common/Launcher.h"
+#include "common/Log.h"
+#include "engine/app/AppCore.h"
+#include "engine/app/KeyMap.h"
+#include "platform/gl/Draw.h"
+#include "platform/gl/Framebuffer.h"
+#include "platform/gl/Window.h"
+#include "presentation/menu/MenuManager.h"
+
+namespace player {
+
+std::string commandLineScreenName;
+std::string languageName = "English";
+
+namespace {
+
+Main* runningApp = nullptr;
+std::mutex appMutex;
+bool powerManagement = true;
+
+double steadySeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+void setCursorShown(bool shown) {
+    Main* app = getApp();
+    if (app && app->window) app->window->showCursor(shown);
+}
+
+// A key counts only while the menu manager exists and no course-window request is active.
+bool courseWindowAllowsInput() {
+    auto menu = getMenuManager();
+    return menu && menu->activeRequest() == -1;
+}
+
+}  // namespace
+
+// Command line and window --------------------------------------------------------
+
+void parseCommandLine(const std::vector<std::string>& words) {
+    for (const std::string& word : words) {
+        if (word == "TestMode") programFlags |= kFlagTestMode;
+        else if (word == "Launcher") programFlags |= kFlagLauncher;
+        else if (word == "NetworkMode") programFlags |= kFlagNetworkMode;
+        else if (programFlags.load() & kFlagNetworkMode) commandLineScreenName = word;
+    }
+}
+
+ShellSettings prepareSettings(const std::vector<std::string>& words) {
+    parseCommandLine(words);
+    ShellSettings s;
+    const uint32_t flags = programFlags.load();
+    if (flags & kFlagTestMode) {
+        s.width = 1280;
+        s.height = 720;
+    } else {
+        int w = 0, h = 0;
+        int index = 0;
+        if ((flags & kFlagSecondaryDisplay) && platform::Window::displayCount() > 1) index = 1;
+        if (platform::Window::displaySize(index, w, h) && w > 0 && h > 0) {
+            s.width = w;
+            s.height = h;
+            s.display = index;
+        } else if (platform::Window::displaySize(0, w, h) && w > 0 && h > 0) {
+            s.width = w;
+            s.height = h;
+        }
+    }
+    s.fullScreen = false;
+    s.title = "Tessaro";
+    s.frameRate = 60;
+    s.borderless = true;
+    s.resizable = false;
+    s.alwaysOnTop = (flags & kFlagTestMode) == 0;
+    return s;
+}
+
+std::string readLanguage() {
+    const std::string path = std::string(GlobalSettings::kSettingsFolder) + "Settings.ini";
+    if (!fileExists(path, true)) return "English";
+    auto settings = Settings::create(path, true);
+    if (!settings) return "English";
+    return settings->getString("", "language", "English");
+}
+
+FrameControl FrameControl::fromEnvironment() {
+    FrameControl f;
+    if (const char* dt = std::getenv("TESS_FIXED_DT")) {
+        char* end = nullptr;
+        double v = std::strtod(dt, &end);
+        if (end != dt && v > 0.0 && v < 10.0) f.fixedDt = static_cast<float>(v);
+    }
+    if (const char* limit = std::getenv("TESS_FRAME_LIMIT")) {
+        char* end = nullptr;
+        long v = std::strtol(limit, &end, 10);
+        if (end != limit && v > 0) f.frameLimit = v;
+    }
+    return f;
+}
+
+// Cursor auto-hide -----------------------------------------------------------------
+
+CursorAutoHide::~CursorAutoHide() { setCursorShown(true); }
+
+void CursorAutoHide::reset() {
+    std::lock_guard<std::recursive_mutex> guard(mutex);
+    remaining = delay;
+    hidden = false;
+    setCursorShown(true);
+}
+
+void CursorAutoHide::update(float dt) {
+    std::lock_guard<std::recursive_mutex> guard(mutex);
+    if (hidden) return;
+    remaining -= dt;
+    if (remaining <= 0.0f) {
+        hidden = true;
+        setCursorShown(false);
+    }
+}
+
+void CursorAutoHide::setDelay(float seconds) {
+    std::lock_guard<std::recursive_mutex> guard(mutex);
+    delay = seconds;
+}
+
+bool CursorAutoHide::isHidden() const {
+    std::lock_guard<std::recursive_mutex> guard(mutex);
+    return hidden;
+}
+
+// The application --------------------------------------------------------------------
+
+Main::Main() {
+    startSeconds_ = steadySeconds();
+    std::lock_guard<std::mutex> guard(appMutex);
+    runningApp = this;
+}
+
+Main::~Main() {
+    std::lock_guard<std::mutex> guard(appMutex);
+    if (runningApp == this) runningApp = nullptr;
+}
+
+double Main::elapsedSeconds() const {
+    if (frames_.fixedDt > 0.0f) return static_cast<double>(frameIndex_) * frames_.fixedDt;
+    return steadySeconds() - startSeconds_;
+}
+
+void Main::setup() {
+    if (window) window->setVSync(true);
+    engineState = 0;
+    lastElapsed = -1.0f;
+    languageName = readLanguage();
+}
+
+void Main::update() {
+    const float t = static_cast<float>(elapsedSeconds());
+    frameTime = (lastElapsed != -1.0f) ? t - lastElapsed : 0.0f;
+    lastElapsed = t;
+    cursorHide.update(frameTime);
+    if (engineState == 0) {
+        if (engineInit()) {
+            if (auto settings = getGlobalSettings()) cursorHide.setDelay(settings->mouseHideTime);
+            engineEnterMenu();
+            engineState = 1;
+        } else {
+            quitRequested.store(true);
+        }
+    } else if (engineUpdate(frameTime)) {
+        quitRequested.store(true);
+    }
+}
+
+void Main::draw() {
+    if (window) platform::Framebuffer::bindWindow();
+    platform::clear(glm::vec4(0.0f, 0.0f, 0.0f, 1.0f), true);
+    if (quitRequested.load()) {
+        quitFramework = true;
+    } else if (engineState == 1) {
+        engineDraw(frameTime);
+    }
+}
+
+void Main::mouseDown(int x, int y, int button, bool touch) {
+    if (button != 1) return;
+    if (!courseWindowAllowsInput()) return;
+    if (!touch) cursorHide.reset();
+    if (engineState == 1) engineMouseDown(x, y);
+}
+
+void Main::mouseUp(int x, int y, int button, bool touch) {
+    if (button != 1) return;
+    if (!touch) cursorHide.reset();
+    if (engineState == 1) engineMouseUp(x, y);
+}
+
+bool Main::movementPokesCursor(int x, int y, bool touchOrPen) {
+    std::lock_guard<std::recursive_mutex> guard(cursorHide.mutex);
+    const bool moved = x != lastMousePosition[0] || y != lastMousePosition[1];
+    if (!touchOrPen && moved) cursorHide.reset();
+    lastMousePosition[0] = x;
+    lastMousePosition[1] = y;
+    return moved;
+}
+
+void Main::mouseMove(int x, int y, bool ctrlHeld, bool touch) {
+    movementPokesCursor(x, y, touch);
+    if (engineState == 1) engineMouseMove(x, y, ctrlHeld);
+}
+
+void Main::keyDown(int virtualKey) {
+    if (!courseWindowAllowsInput() || engineState != 1) return;
+    if (virtualKey == 0x53) {
+        showShots = !showShots;
+        return;
+    }
+    engineKeyDown(virtualKey);
+}
+
+void Main::cleanup() {
+    shutdownSystems();
+    if (programFlags.load() & kFlagLauncher) returnToLauncher();
+}
+
+void Main::onForeignMouseDown(uint32_t extraInfo) {
+    if ((extraInfo & kTouchOrPenBits) == 0) cursorHide.reset();
+}
+
+void Main::onForeignMouseMove(int x, int y, uint32_t extraInfo) {
+    movementPokesCursor(x, y, (extraInfo & kTouchOrPenBits) != 0);
+}
+
+int Main::run(const ShellSettings& settings, const FrameControl& frames) {
+    frames_ = frames;
+    platform::WindowOptions options;
+    options.title = settings.title;
+    options.width = settings.width;
+    options.height = settings.height;
+    options.display = settings.display;
+    options.borderless = settings.borderless;
+    options.resizable = settings.resizable;
+    options.alwaysOnTop = settings.alwaysOnTop;
+    options.fullScreen = settings.fullScreen;
+    options.vsync = settings.vsync;
+    options.depthBits = 24;
+    options.samples = 0;
+    window = platform::Window::create(options);
+    if (!window) return 1;
+    setWindowSize(window->width(), window->height());
+    setModifierSource(liveModifierBits);
+    setup();
+    const double framePeriod = settings.frameRate > 0 ? 1.0 / settings.frameRate : 0.0;
+    while (!quitFramework) {
+        const double frameStart = steadySeconds();
+        platform::WindowEvent event;
+        while (window->pollEvent(event)) {
+            switch (event.type) {
+                case platform::WindowEvent::Quit: quitRequested.store(true); break;
+                case platform::WindowEvent::MouseDown: mouseDown(event.x, event.y, event.button, event.touch); break;
+                case platform::WindowEvent::MouseUp: mouseUp(event.x, event.y, event.button, event.touch); break;
+                case platform::WindowEvent::MouseMove:
+                    mouseMove(event.x, event.y, sdlModifiersHaveCtrl(event.modifiers), event.touch);
+                    break;
+                case platform::WindowEvent::KeyDown: {
+                    int vk = virtualKeyFromSdl(event.key);
+                    if (vk != 0) keyDown(vk);
+                    break;
+                }
+                default: break;
+            }
+        }
+        update();
+        draw();
+        window->swapBuffers();
+        ++frameIndex_;
+        if (frames_.frameLimit > 0 && frameIndex_ >= frames_.frameLimit) quitRequested.store(true);
+        const double spent = steadySeconds() - frameStart;
+        if (framePeriod > spent) std::this_thread::sleep_for(std::chrono::duration<double>(framePeriod - spent));
+    }
+    cleanup();
+    setModifierSource(nullptr);
+    return 0;
+}
+
+// Program-wide shell functions ---------------------------------------------------------
+
+Main* getApp() {
+    std::lock_guard<std::mutex> guard(appMutex);
+    return runningApp;
+}
+
+bool applicationExists() { return getApp() != nullptr; }
+
+std::string getLanguage() { return applicationExists() ? languageName : "English"; }
+
+uintptr_t getWindowHandle() {
+    Main* app = getApp();
+    return (app && app->window) ? app->window->nativeWindow() : 0;
+}
+
+bool getPowerManagement() { return powerManagement; }
+
+void setPowerManagement(bool on) {
+    powerManagement = on;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+    if (on) SDL_EnableScreenSaver();
+    else SDL_DisableScreenSaver();
+}
+
+void showInformationBox(const std::string& text, const std::string& caption) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(), nullptr);
+}
+
+int runPlayer(int argc, char** argv) {
+    std::vector<std::string> words;
+    for (int i = 1; i < argc; ++i) words.emplace_back(argv[i]);
+    ShellSettings settings = prepareSettings(words);
+    installCrashSignalHandler();
+    int rc = 0;
+    {
+        Main app;
+        rc = app.run(settings, FrameControl::fromEnvironment());
+        app.window.reset();
+    }
+    Log::release();
+    return rc;
+}
+
+}  // namespace player

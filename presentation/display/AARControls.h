@@ -1,0 +1,44 @@
+#pragma once
+// The after-action review bar: six image buttons along the bottom of the window
+// (previous target, zoom, print, continue, exit, next target) and two stage
+// arrows near the top, drawn in window pixels over the course and pressed with
+// the mouse or a shot while a stand-alone stage runs or its review is up.
+#include <memory>
+
+#include "platform/gl/GL.h"
+
+namespace player {
+
+struct AARButton {
+    int image = -1;
+    int disabledImage = -1;
+    int alternateImage = -1;
+    int source[4] = {0, 0, 0, 0};
+    platform::Rectf destination;
+    bool disabled = false;
+    bool alternate = false;
+    bool reviewOnly = false;
+};
+
+class AARControls {
+public:
+    enum { PreviousTarget = 0, Zoom = 1, Print = 2, Continue = 3, Exit = 4, NextTarget = 5, Decrease = 6, Increase = 7 };
+
+    static std::shared_ptr<AARControls> create();
+
+    bool mouseDown(int x, int y);
+    void draw(bool reviewShown);
+    void refresh();
+    void doAction(int index);
+
+    AARButton buttons[8];
+    float scaleX = 1.0f, scaleY = 1.0f;
+    float windowWidth = 1280.0f, windowHeight = 720.0f;
+    bool reviewShown = false;
+
+private:
+    AARControls() = default;
+    void drawButton(const AARButton& button) const;
+};
+
+}  // namespace player

@@ -1,0 +1,73 @@
+#pragma once
+// The player's one drawing surface for courses: a 1280 x 720 frame buffer that
+// the course draws into in virtual-screen pixels and that is then stretched over
+// the whole window. It owns the overlays drawn afterwards in window pixels (the
+// instruction and text dialogs and the review controls) and decides which
+// presses reach them before the course sees them.
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+class Framebuffer;
+}
+
+namespace player {
+
+class AARControls;
+class InstructionDialog;
+class TextDialog;
+
+class Display {
+public:
+    static constexpr int kFrameWidth = 1280;
+    static constexpr int kFrameHeight = 720;
+
+    static std::shared_ptr<Display> create(int windowWidth, int windowHeight);
+    // Restores the power-management setting, then releases the text dialog, the
+    // instruction dialog, the frame buffer and the review controls.
+    ~Display();
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
+
+    void beginFrame();
+    void clear();
+    void present();
+    bool mouseDown(int x, int y);
+    bool mouseUp(int x, int y);
+    void drawOverlays(bool stageComplete);
+    void update(float elapsed);
+    void showInstructionDialog(bool show);
+    void showTextDialog(bool show);
+    void setInstructionLines(const std::vector<std::string>& lines);
+    void setInstructionColor(float r, float g, float b);
+    void clearInstructionText();
+    void setInstructionDim(bool on);
+    void setTextDialogText(const std::string& key);
+    void refreshAARControls();
+
+    bool isInstructionDialogShown() const;
+    bool isTextDialogShown() const;
+    const std::shared_ptr<InstructionDialog>& instructionDialog() const { return instructionDialog_; }
+    const std::shared_ptr<TextDialog>& textDialog() const { return textDialog_; }
+    const std::shared_ptr<AARControls>& aarControls() const { return aarControls_; }
+    const std::shared_ptr<platform::Framebuffer>& frameBuffer() const { return frameBuffer_; }
+    int windowWidth() const { return windowWidth_; }
+    int windowHeight() const { return windowHeight_; }
+
+private:
+    Display() = default;
+    // Fields in declaration order.
+    std::shared_ptr<AARControls> aarControls_;
+    int windowWidth_ = 0;
+    int windowHeight_ = 0;
+    std::shared_ptr<platform::Framebuffer> frameBuffer_;
+    int sourceArea_[4] = {0, 0, kFrameWidth, kFrameHeight};
+    float destination_[4] = {0, 0, 0, 0};
+    std::shared_ptr<InstructionDialog> instructionDialog_;
+    std::shared_ptr<TextDialog> textDialog_;
+    bool savedPowerManagement_ = true;
+    bool powerSaved_ = false;
+};
+
+}  // namespace player

@@ -1,0 +1,59 @@
+#pragma once
+// The player's cache of image files: each file is loaded once, as an OpenGL
+// texture for drawing and as a CPU image for pixel hit tests. Callers keep int
+// handles (list indices, -1 none) that stay valid for the manager's whole life.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+class Texture;
+}
+
+namespace player {
+
+// A decoded image: 8 bits a channel, first row at the top.
+struct CpuImage {
+    int width = 0;
+    int height = 0;
+    int bytesPerPixel = 4;
+    int alphaOffset = 3;  // offset of the alpha byte in a pixel; -1 when the file has no alpha
+    std::vector<uint8_t> pixels;
+};
+
+class ResourceManager {
+public:
+    static std::shared_ptr<ResourceManager> create();
+    ~ResourceManager();
+    ResourceManager(const ResourceManager&) = delete;
+    ResourceManager& operator=(const ResourceManager&) = delete;
+
+    // The handle of the path's texture, loaded on first use; -1 when it cannot be loaded.
+    int loadTexture(const std::string& path);
+    // The handle of the path's CPU image; -1 when the file is missing (a folder
+    // does not count) or cannot be decoded.
+    int loadImage(const std::string& path);
+    std::shared_ptr<platform::Texture> getTexture(int handle) const;
+    std::shared_ptr<CpuImage> getImage(int handle) const;
+    // Drops every entry of both lists.
+    void clear();
+
+    size_t textureCount() const { return textureList.size(); }
+    size_t imageCount() const { return imageList.size(); }
+
+private:
+    ResourceManager() = default;
+    struct TextureEntry {
+        std::shared_ptr<platform::Texture> texture;
+        int32_t key;
+    };
+    struct ImageEntry {
+        std::shared_ptr<CpuImage> image;
+        int32_t key;
+    };
+    std::vector<TextureEntry> textureList;
+    std::vector<ImageEntry> imageList;
+};
+
+}  // namespace player
