@@ -1,0 +1,409 @@
+#include "platform/gl/Draw.h"
+
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "common/Log.h"
+#include "platform/gl/Camera.h"
+#include "platform/gl/GLInternal.h"
+#include "platform/gl/Texture.h"
+
+namespace platform {
+
+namespace {
+
+const char* kVertexShader = R"(#version 150 core
+uniform mat4 uMatrix;
+uniform float uFlipV;
+in vec3 aPosition;
+in vec2 aTexCoord;
+out vec2 vTexCoord;
+void main() {
+    vTexCoord = vec2(aTexCoord.x, uFlipV > 0.5 ? 1.0 - aTexCoord.y : aTexCoord.y);
+    gl_Position = uMatrix * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kFragmentShader = R"(#version 150 core
+uniform sampler2D uTexture;
+uniform vec4 uTint;
+in vec2 vTexCoord;
+out vec4 oColor;
+void main() {
+    oColor = texture(uTexture, vTexCoord) * uTint;
+}
+)";
+
+struct Matrices {
+    glm::mat4 model{1.0f}, view{1.0f}, projection{1.0f};
+};
+
+struct DrawState {
+    bool ready = false;
+    unsigned generation = 0;
+    GLuint program = 0;
+    GLint locMatrix = -1, locTint = -1, locFlip = -1, locTexture = -1;
+    GLuint vao = 0, vbo = 0;
+    GLuint white = 0;
+    glm::vec4 colour{1.0f};
+    Matrices m;
+    std::vector<Matrices> stack;
+};
+
+DrawState g;
+
+GLuint compile(GLenum type, const char* source) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {0};
+        glGetShaderInfoLog(s, sizeof(log) - 1, nullptr, log);
+        Log::error("Unable to compile the drawing shader: %s", log);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+bool ensureReady() {
+    if (!contextAlive()) return false;
+    if (g.ready && g.generation == contextGeneration()) return true;
+    return initDrawing();
+}
+
+void useProgram(const Texture* texture) {
+    glUseProgram(g.program);
+    const glm::mat4 mvp = g.m.projection * g.m.view * g.m.model;
+    glUniformMatrix4fv(g.locMatrix, 1, GL_FALSE, glm::value_ptr(mvp));
+    glUniform4fv(g.locTint, 1, glm::value_ptr(g.colour));
+    glUniform1f(g.locFlip, (texture && !texture->topDown()) ? 1.0f : 0.0f);
+    glUniform1i(g.locTexture, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture ? texture->id() : g.white);
+}
+
+// Draws vertices (x, y, z, u, v) from the shared stream buffer.
+void drawStream(GLenum mode, const float* data, int vertexCount, const Texture* texture) {
+    GLint prevTex = 0, prevProgram = 0, prevVao = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &prevTex);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &prevProgram);
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &prevVao);
+    useProgram(texture);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount * 5 * sizeof(float)), data, GL_STREAM_DRAW);
+    glDrawArrays(mode, 0, vertexCount);
+    glBindVertexArray(static_cast<GLuint>(prevVao));
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(prevTex));
+    glUseProgram(static_cast<GLuint>(prevProgram));
+}
+
+void quad(const Rectf& d, float u0, float v0, float u1, float v1, const Texture* texture) {
+    const float v[20] = {d.x1, d.y1, 0, u0, v0, d.x2, d.y1, 0, u1, v0,
+                         d.x1, d.y2, 0, u0, v1, d.x2, d.y2, 0, u1, v1};
+    drawStream(GL_TRIANGLE_STRIP, v, 4, texture);
+}
+
+void setAttribs() {
+    const GLint pos = glGetAttribLocation(g.program, "aPosition");
+    const GLint tex = glGetAttribLocation(g.program, "aTexCoord");
+    if (pos >= 0) {
+        glEnableVertexAttribArray(static_cast<GLuint>(pos));
+        glVertexAttribPointer(static_cast<GLuint>(pos), 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
+    }
+    if (tex >= 0) {
+        glEnableVertexAttribArray(static_cast<GLuint>(tex));
+        glVertexAttribPointer(static_cast<GLuint>(tex), 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float),
+                              reinterpret_cast<const void*>(3 * sizeof(float)));
+    }
+}
+
+}  // namespace
+
+bool initDrawing() {
+    if (!contextAlive()) return false;
+    if (g.ready && g.generation == contextGeneration()) return true;
+    g = DrawState();
+    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return false;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glBindAttribLocation(p, 0, "aPosition");
+    glBindAttribLocation(p, 1, "aTexCoord");
+    glBindFragDataLocation(p, 0, "oColor");
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {0};
+        glGetProgramInfoLog(p, sizeof(log) - 1, nullptr, log);
+        Log::error("Unable to link the drawing shader: %s", log);
+        glDeleteProgram(p);
+        return false;
+    }
+    g.program = p;
+    g.locMatrix = glGetUniformLocation(p, "uMatrix");
+    g.locTint = glGetUniformLocation(p, "uTint");
+    g.locFlip = glGetUniformLocation(p, "uFlipV");
+    g.locTexture = glGetUniformLocation(p, "uTexture");
+
+    GLint prevVao = 0, prevTex = 0;
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &prevVao);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &prevTex);
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    setAttribs();
+    glBindVertexArray(static_cast<GLuint>(prevVao));
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &g.white);
+    glBindTexture(GL_TEXTURE_2D, g.white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(prevTex));
+
+    g.generation = contextGeneration();
+    g.ready = true;
+    return true;
+}
+
+void setDefaultState() {
+    initDrawing();
+    g.colour = glm::vec4(1.0f);
+    g.m = Matrices();
+    g.stack.clear();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+}
+
+void releaseDrawing() {
+    if (g.ready && sameContext(g.generation)) {
+        glDeleteProgram(g.program);
+        glDeleteBuffers(1, &g.vbo);
+        glDeleteVertexArrays(1, &g.vao);
+        glDeleteTextures(1, &g.white);
+    }
+    g = DrawState();
+}
+
+void setColor(const glm::vec4& rgba) { g.colour = rgba; }
+const glm::vec4& color() { return g.colour; }
+
+ScopedColor::ScopedColor() : saved_(g.colour) {}
+ScopedColor::ScopedColor(const glm::vec4& rgba) : saved_(g.colour) { g.colour = rgba; }
+ScopedColor::~ScopedColor() { g.colour = saved_; }
+
+void setMatricesWindow(int width, int height, bool originUpperLeft) {
+    g.m.model = glm::mat4(1.0f);
+    g.m.view = glm::mat4(1.0f);
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    g.m.projection = originUpperLeft ? glm::ortho(0.0f, w, h, 0.0f, -1.0f, 1.0f)
+                                     : glm::ortho(0.0f, w, 0.0f, h, -1.0f, 1.0f);
+}
+
+void setMatrices(const CameraPersp& camera) {
+    g.m.view = camera.viewMatrix();
+    g.m.projection = camera.projectionMatrix();
+}
+
+void setModelMatrix(const glm::mat4& m) { g.m.model = m; }
+void setViewMatrix(const glm::mat4& m) { g.m.view = m; }
+void setProjectionMatrix(const glm::mat4& m) { g.m.projection = m; }
+const glm::mat4& modelMatrix() { return g.m.model; }
+const glm::mat4& viewMatrix() { return g.m.view; }
+const glm::mat4& projectionMatrix() { return g.m.projection; }
+void multModelMatrix(const glm::mat4& m) { g.m.model = g.m.model * m; }
+void translate(const glm::vec3& offset) { g.m.model = glm::translate(g.m.model, offset); }
+void rotate(float radians, const glm::vec3& axis) { g.m.model = glm::rotate(g.m.model, radians, axis); }
+void scale(const glm::vec3& factors) { g.m.model = glm::scale(g.m.model, factors); }
+void pushMatrices() { g.stack.push_back(g.m); }
+void popMatrices() {
+    if (g.stack.empty()) return;
+    g.m = g.stack.back();
+    g.stack.pop_back();
+}
+
+void setViewport(int x, int y, int width, int height) {
+    if (contextAlive()) glViewport(x, y, width, height);
+}
+
+Viewport viewport() {
+    Viewport v;
+    if (!contextAlive()) return v;
+    GLint a[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, a);
+    v.x = a[0];
+    v.y = a[1];
+    v.width = a[2];
+    v.height = a[3];
+    return v;
+}
+
+ScopedViewport::ScopedViewport() : saved_(viewport()) {}
+ScopedViewport::ScopedViewport(int x, int y, int width, int height) : saved_(viewport()) {
+    setViewport(x, y, width, height);
+}
+ScopedViewport::~ScopedViewport() { setViewport(saved_); }
+
+void clear(const glm::vec4& rgba, bool depth) {
+    if (!contextAlive()) return;
+    glClearColor(rgba.r, rgba.g, rgba.b, rgba.a);
+    if (depth) {
+        GLboolean mask = GL_TRUE;
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDepthMask(mask);
+    } else {
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+}
+
+void setAlphaBlending(bool on) {
+    if (!contextAlive()) return;
+    if (on) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        glDisable(GL_BLEND);
+    }
+}
+
+bool alphaBlending() { return contextAlive() && glIsEnabled(GL_BLEND); }
+
+void setDepthTest(bool on) {
+    if (!contextAlive()) return;
+    if (on)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
+}
+
+bool depthTest() { return contextAlive() && glIsEnabled(GL_DEPTH_TEST); }
+
+void setDepthWrite(bool on) {
+    if (contextAlive()) glDepthMask(on ? GL_TRUE : GL_FALSE);
+}
+
+ScopedBlend::ScopedBlend(bool on) : saved_(alphaBlending()) { setAlphaBlending(on); }
+ScopedBlend::~ScopedBlend() { setAlphaBlending(saved_); }
+
+void drawTexture(const Texture& texture, const Rectf& source, const Rectf& dest) {
+    if (!ensureReady() || texture.id() == 0) return;
+    const Rectf t = texture.areaTexCoords(source);
+    quad(dest, t.x1, t.y1, t.x2, t.y2, &texture);
+}
+
+void drawTexture(const Texture& texture, const Rectf& dest) {
+    if (!ensureReady() || texture.id() == 0) return;
+    quad(dest, 0.0f, 0.0f, 1.0f, 1.0f, &texture);
+}
+
+void drawSolidRect(const Rectf& rect) {
+    if (!ensureReady()) return;
+    quad(rect, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
+}
+
+void drawStrokedRect(const Rectf& r, float w) {
+    if (!ensureReady() || w <= 0.0f) return;
+    drawSolidRect(Rectf(r.x1, r.y1, r.x2, r.y1 + w));          // top
+    drawSolidRect(Rectf(r.x1, r.y2 - w, r.x2, r.y2));          // bottom
+    drawSolidRect(Rectf(r.x1, r.y1 + w, r.x1 + w, r.y2 - w));  // left
+    drawSolidRect(Rectf(r.x2 - w, r.y1 + w, r.x2, r.y2 - w));  // right
+}
+
+void drawLine(const glm::vec2& a, const glm::vec2& b, float width) {
+    if (!ensureReady()) return;
+    if (width <= 1.0f) {
+        const float v[10] = {a.x, a.y, 0, 0, 0, b.x, b.y, 0, 1, 1};
+        drawStream(GL_LINES, v, 2, nullptr);
+        return;
+    }
+    glm::vec2 d = b - a;
+    const float len = std::sqrt(d.x * d.x + d.y * d.y);
+    if (len == 0.0f) return;
+    const glm::vec2 n = glm::vec2(-d.y, d.x) / len * (width * 0.5f);
+    const float v[20] = {a.x + n.x, a.y + n.y, 0, 0, 0, b.x + n.x, b.y + n.y, 0, 1, 0,
+                         a.x - n.x, a.y - n.y, 0, 0, 1, b.x - n.x, b.y - n.y, 0, 1, 1};
+    drawStream(GL_TRIANGLE_STRIP, v, 4, nullptr);
+}
+
+std::shared_ptr<Mesh> Mesh::create(const std::vector<MeshVertex>& vertices, const std::vector<uint16_t>& indices) {
+    if (!ensureReady() || vertices.empty() || indices.empty()) return nullptr;
+    for (uint16_t i : indices)
+        if (i >= vertices.size()) return nullptr;
+    std::shared_ptr<Mesh> m(new Mesh());
+    m->generation_ = contextGeneration();
+    m->count_ = indices.size();
+    std::vector<float> data;
+    data.reserve(vertices.size() * 5);
+    for (const auto& v : vertices) {
+        data.insert(data.end(), {v.position.x, v.position.y, v.position.z, v.texCoord.x, v.texCoord.y});
+    }
+    GLint prevVao = 0;
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &prevVao);
+    glGenVertexArrays(1, &m->vao_);
+    glGenBuffers(1, &m->vbo_);
+    glGenBuffers(1, &m->ibo_);
+    glBindVertexArray(m->vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, m->vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m->ibo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    setAttribs();
+    glBindVertexArray(static_cast<GLuint>(prevVao));
+    return m;
+}
+
+std::shared_ptr<Mesh> Mesh::plane(float width, float height, const glm::vec3& c) {
+    const float hw = width * 0.5f, hh = height * 0.5f;
+    std::vector<MeshVertex> v = {
+        {{c.x - hw, c.y, c.z + hh}, {0.0f, 0.0f}},
+        {{c.x + hw, c.y, c.z + hh}, {1.0f, 0.0f}},
+        {{c.x - hw, c.y, c.z - hh}, {0.0f, 1.0f}},
+        {{c.x + hw, c.y, c.z - hh}, {1.0f, 1.0f}},
+    };
+    return create(v, {0, 2, 1, 1, 2, 3});
+}
+
+Mesh::~Mesh() {
+    if (!sameContext(generation_)) return;
+    glDeleteBuffers(1, &vbo_);
+    glDeleteBuffers(1, &ibo_);
+    glDeleteVertexArrays(1, &vao_);
+}
+
+void Mesh::draw(const Texture* texture) const {
+    if (!ensureReady() || !sameContext(generation_) || count_ == 0) return;
+    GLint prevTex = 0, prevProgram = 0, prevVao = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &prevTex);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &prevProgram);
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &prevVao);
+    useProgram(texture);
+    glBindVertexArray(vao_);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count_), GL_UNSIGNED_SHORT, nullptr);
+    glBindVertexArray(static_cast<GLuint>(prevVao));
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(prevTex));
+    glUseProgram(static_cast<GLuint>(prevProgram));
+}
+
+}  // namespace platform

@@ -1,0 +1,113 @@
+#include "presentation/gui/FontRender.h"
+
+#include <new>
+
+#include "platform/gl/GL.h"
+#include "presentation/gui/GUISprite.h"
+#include "presentation/gui/GUITexture.h"
+
+namespace player {
+
+std::shared_ptr<FontRender> FontRender::create(int width, int height) {
+    std::shared_ptr<FontRender> f(new FontRender());
+    GlyphRenderCallbacks cb;
+    cb.user = f.get();
+    cb.create = &FontRender::renderCreate;
+    cb.resize = &FontRender::renderCreate;
+    cb.update = &FontRender::renderUpdate;
+    cb.draw = &FontRender::renderDraw;
+    cb.remove = &FontRender::renderDelete;
+    f->context = GlyphContext::create(width, height, cb);
+    if (!f->context) return nullptr;
+    return f;
+}
+
+FontRender::~FontRender() {
+    pixels.clear();
+    pixels.shrink_to_fit();
+    context.reset();
+    sprite.reset();
+    texture.reset();
+}
+
+bool FontRender::addFont(const std::string& name, const std::string& path) {
+    if (fontId != -1 || !context) return false;
+    fontId = context->addFont(name, path);
+    return fontId >= 0;
+}
+
+int FontRender::renderCreate(void* user, int w, int h) {
+    FontRender* f = static_cast<FontRender*>(user);
+    f->width = w;
+    f->height = h;
+    try {
+        f->pixels.assign(static_cast<size_t>(w) * h * 4, 0);
+    } catch (const std::bad_alloc&) {
+        f->pixels.clear();
+        return 0;
+    }
+    f->texture = GUITexture::create(w, h, f->pixels.data());
+    if (!f->texture) return 0;
+    f->sprite = GUISprite::create(f->texture);
+    return f->sprite ? 1 : 0;
+}
+
+void FontRender::renderUpdate(void* user, const int* rect, const uint8_t* data) {
+    FontRender* f = static_cast<FontRender*>(user);
+    if (!f->texture || f->pixels.empty()) return;
+    const int x0 = rect[0], y0 = rect[1], x1 = rect[2], y1 = rect[3];
+    const int w = f->width, h = f->height;
+    // Coverage into all four channels, rows turned upside down: the texture
+    // keeps OpenGL row order, as the sprite drawing expects of buffer textures.
+    for (int y = y0; y < y1; ++y) {
+        const uint8_t* src = data + static_cast<size_t>(y) * w;
+        uint8_t* dst = f->pixels.data() + static_cast<size_t>(h - 1 - y) * w * 4;
+        for (int x = x0; x < x1; ++x) {
+            const uint8_t c = src[x];
+            dst[x * 4 + 0] = c;
+            dst[x * 4 + 1] = c;
+            dst[x * 4 + 2] = c;
+            dst[x * 4 + 3] = c;
+        }
+    }
+    if (!platform::contextAlive()) return;
+    GLint alignment = 4, rowLength = 0, skipPixels = 0, skipRows = 0;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glGetIntegerv(GL_UNPACK_ROW_LENGTH, &rowLength);
+    glGetIntegerv(GL_UNPACK_SKIP_PIXELS, &skipPixels);
+    glGetIntegerv(GL_UNPACK_SKIP_ROWS, &skipRows);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(f->texture->getId()));
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, w);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, x0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, h - y1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x0, h - y1, x1 - x0, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE, f->pixels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, skipPixels);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, skipRows);
+}
+
+void FontRender::renderDraw(void* user, const float* positions, const float* texRects, const uint32_t* colours,
+                            int count) {
+    FontRender* f = static_cast<FontRender*>(user);
+    if (!f->sprite) return;
+    for (int i = 0; i < count; ++i) {
+        const float* p = positions + i * 4;
+        const float* t = texRects + i * 4;
+        const uint32_t c = colours[i];
+        const glm::vec4 colour(static_cast<float>((c >> 16) & 0xFF) / 255.0f, static_cast<float>((c >> 8) & 0xFF) / 255.0f,
+                               static_cast<float>(c & 0xFF) / 255.0f, static_cast<float>((c >> 24) & 0xFF) / 255.0f);
+        f->sprite->draw(GUIRect{p[0], p[1], p[2] - p[0] + 1.0f, p[3] - p[1] + 1.0f},
+                        GUIRect{t[0], t[1], t[2] - t[0] + 1.0f, t[3] - t[1] + 1.0f}, colour);
+    }
+}
+
+void FontRender::renderDelete(void* user) {
+    FontRender* f = static_cast<FontRender*>(user);
+    f->pixels.clear();
+    f->pixels.shrink_to_fit();
+}
+
+}  // namespace player

@@ -1,0 +1,52 @@
+#pragma once
+// The font every widget draws and measures its text with.
+#include <memory>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "presentation/gui/GUIRect.h"
+
+namespace player {
+
+class FontRender;
+
+class GUIFont {
+public:
+    // Alignment flags of the draw operations.
+    enum : int {
+        AlignLeft = 0x01,
+        AlignCenter = 0x02,
+        AlignRight = 0x04,
+        AlignTop = 0x10,
+        AlignMiddle = 0x20,
+        AlignBottom = 0x40,
+    };
+
+    // A font renderer with a 1024 x 1024 atlas and the font file added under
+    // name; empty when either fails.
+    static std::shared_ptr<GUIFont> create(const std::string& name, const std::string& path);
+
+    // colour RGBA 0..1; size in pixels.
+    void drawText(const std::string& text, float x, float y, const glm::vec4& colour, float size, int flags);
+    // Draws at the rectangle's top-left, moved to its centre line for centre and
+    // to its middle for middle alignment.
+    void drawTextInRect(const std::string& text, const GUIRect& rect, const glm::vec4& colour, float size,
+                        int flags);
+    void drawTextTopLeft(const std::string& text, float x, float y, const glm::vec4& colour, float size);
+    // Sets font and size only and measures at (0, 0): the bounds' width and height.
+    void measureText(const std::string& text, float size, float& width, float& height);
+
+    // The glyph alignment for the draw flags.
+    static int glyphAlignment(int flags);
+    // 0xAARRGGBB from RGBA floats, each byte (int)(component * 255).
+    static uint32_t packColour(const glm::vec4& colour);
+
+    const std::shared_ptr<FontRender>& getRender() const { return render; }
+
+private:
+    GUIFont() = default;
+    std::shared_ptr<FontRender> render;
+};
+
+}  // namespace player
