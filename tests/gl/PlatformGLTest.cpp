@@ -1,0 +1,276 @@
+// The graphics layer on a headless context: drawing colour, textures and their
+// row order, frame buffers, matrices, viewport and state scopes, the camera.
+#include <cmath>
+#include <cstring>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/gl/Camera.h"
+#include "platform/gl/Draw.h"
+#include "platform/gl/Texture.h"
+#include "tests/gl/harness/GLHarness.h"
+#include "tests/support/TestSupport.h"
+
+using gltest::pixelAt;
+using gltest::Rgba;
+
+namespace {
+
+class PlatformGL : public gltest::GLFixture {};
+
+TEST_F(PlatformGL, ContextIsCoreProfile32OrLater) {
+    GLint major = 0, minor = 0, mask = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &mask);
+    EXPECT_GE(major * 10 + minor, 32);
+    EXPECT_TRUE(mask & GL_CONTEXT_CORE_PROFILE_BIT);
+    EXPECT_FALSE(platform::HeadlessContext::renderer().empty());
+}
+
+TEST_F(PlatformGL, SolidRectCoversItsPixelsInTheDrawingColour) {
+    beginTarget(32, 16);
+    platform::setColor(1.0f, 0.0f, 0.0f, 1.0f);
+    platform::drawSolidRect(platform::Rectf(4, 2, 10, 5));
+    auto img = readTarget();
+    EXPECT_EQ(pixelAt(img, 4, 2), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(pixelAt(img, 9, 4), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(pixelAt(img, 10, 4), (Rgba{0, 0, 0, 0}));
+    EXPECT_EQ(pixelAt(img, 9, 5), (Rgba{0, 0, 0, 0}));
+    EXPECT_EQ(pixelAt(img, 3, 2), (Rgba{0, 0, 0, 0}));
+    EXPECT_EQ(pixelAt(img, 4, 1), (Rgba{0, 0, 0, 0}));
+}
+
+TEST_F(PlatformGL, StrokedRectAndLines) {
+    beginTarget(32, 32);
+    platform::drawStrokedRect(platform::Rectf(2, 2, 12, 12), 2.0f);
+    platform::drawLine(glm::vec2(0, 20.5f), glm::vec2(32, 20.5f));
+    platform::drawLine(glm::vec2(16, 24), glm::vec2(28, 24), 4.0f);
+    auto img = readTarget();
+    EXPECT_EQ(pixelAt(img, 2, 2).a, 255);
+    EXPECT_EQ(pixelAt(img, 3, 7).a, 255);    // left edge, 2 wide
+    EXPECT_EQ(pixelAt(img, 4, 7).a, 0);      // inside
+    EXPECT_EQ(pixelAt(img, 11, 11).a, 255);  // bottom right corner
+    EXPECT_EQ(pixelAt(img, 12, 11).a, 0);
+    for (int x : {0, 15, 31}) EXPECT_EQ(pixelAt(img, x, 20).a, 255) << x;
+    EXPECT_EQ(pixelAt(img, 15, 19).a, 0);
+    EXPECT_EQ(pixelAt(img, 20, 22).a, 255);  // wide line: y 22..25
+    EXPECT_EQ(pixelAt(img, 20, 25).a, 255);
+    EXPECT_EQ(pixelAt(img, 20, 26).a, 0);
+}
+
+// A 2 x 2 picture: red, green on the first row given, blue, white on the second.
+const uint8_t kPixels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+
+TEST_F(PlatformGL, BufferTexturesKeepOpenGLRowOrderImagesKeepTheirTopRowOnTop) {
+    platform::TextureFormat nearest;
+    nearest.minFilter = nearest.magFilter = GL_NEAREST;
+    auto buffer = platform::Texture::create(2, 2, kPixels, nearest);
+    platform::Image image;
+    image.width = image.height = 2;
+    image.pixels.assign(kPixels, kPixels + 16);
+    auto fromImage = platform::Texture::create(image, nearest);
+    ASSERT_TRUE(buffer && fromImage);
+    EXPECT_FALSE(buffer->topDown());
+    EXPECT_TRUE(fromImage->topDown());
+
+    beginTarget(4, 2);
+    platform::drawTexture(*buffer, platform::Rectf(0, 0, 2, 2));
+    platform::drawTexture(*fromImage, platform::Rectf(0, 0, 2, 2), platform::Rectf(2, 0, 4, 2));
+    auto img = readTarget();
+    // Buffer: its first row is the bottom row of the picture.
+    EXPECT_EQ(pixelAt(img, 0, 0), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(pixelAt(img, 0, 1), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(pixelAt(img, 1, 1), (Rgba{0, 255, 0, 255}));
+    // Image: its first row is on top.
+    EXPECT_EQ(pixelAt(img, 2, 0), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(pixelAt(img, 3, 0), (Rgba{0, 255, 0, 255}));
+    EXPECT_EQ(pixelAt(img, 2, 1), (Rgba{0, 0, 255, 255}));
+}
+
+TEST_F(PlatformGL, FramebufferColourTextureShowsUprightThroughASourceArea) {
+    platform::FramebufferFormat f;
+    f.color.minFilter = f.color.magFilter = GL_NEAREST;
+    auto frame = platform::Framebuffer::create(8, 8, f);
+    ASSERT_TRUE(frame);
+    {
+        platform::ScopedFramebuffer bind(*frame);
+        platform::ScopedViewport vp(0, 0, 8, 8);
+        platform::setMatricesWindow(8, 8);
+        platform::clear(glm::vec4(0, 0, 0, 1));
+        platform::ScopedColor c(glm::vec4(0, 1, 0, 1));
+        platform::drawSolidRect(platform::Rectf(0, 0, 8, 2));  // a green band at the top
+    }
+    beginTarget(16, 16);
+    platform::drawTexture(*frame->colorTexture(), platform::Rectf(0, 0, 8, 8), platform::Rectf(0, 0, 16, 16));
+    auto img = readTarget();
+    EXPECT_EQ(pixelAt(img, 5, 0), (Rgba{0, 255, 0, 255}));
+    EXPECT_EQ(pixelAt(img, 5, 3), (Rgba{0, 255, 0, 255}));
+    EXPECT_EQ(pixelAt(img, 5, 4), (Rgba{0, 0, 0, 255}));
+    EXPECT_EQ(pixelAt(img, 5, 15), (Rgba{0, 0, 0, 255}));
+}
+
+TEST_F(PlatformGL, StandInWindowFramebufferIsBoundAsTheWindow) {
+    platform::Framebuffer::bindWindow();
+    ASSERT_TRUE(gltest::context()->window());
+    EXPECT_EQ(platform::Framebuffer::currentDrawBinding(), gltest::context()->window()->id());
+    platform::setViewport(0, 0, 1280, 720);
+    platform::setMatricesWindow(1280, 720);
+    platform::clear(glm::vec4(0, 0, 0, 1));
+    platform::ScopedColor c(glm::vec4(1, 1, 0, 1));
+    platform::drawSolidRect(platform::Rectf(1270, 710, 1280, 720));
+    platform::Image img;
+    ASSERT_TRUE(gltest::context()->readWindow(img));
+    EXPECT_EQ(pixelAt(img, 1279, 719), (Rgba{255, 255, 0, 255}));
+    EXPECT_EQ(pixelAt(img, 0, 0), (Rgba{0, 0, 0, 255}));
+}
+
+TEST_F(PlatformGL, ColourMatricesViewportAndBlendAreRestoredByTheirScopes) {
+    beginTarget(64, 64);
+    platform::setColor(0.25f, 0.5f, 0.75f, 1.0f);
+    {
+        platform::ScopedColor c(glm::vec4(1, 0, 0, 1));
+        EXPECT_EQ(platform::color(), glm::vec4(1, 0, 0, 1));
+    }
+    EXPECT_EQ(platform::color(), glm::vec4(0.25f, 0.5f, 0.75f, 1.0f));
+
+    const glm::mat4 projection = platform::projectionMatrix();
+    {
+        platform::ScopedMatrices m;
+        platform::translate(glm::vec3(5, 6, 0));
+        platform::setProjectionMatrix(glm::mat4(2.0f));
+        EXPECT_NE(platform::modelMatrix(), glm::mat4(1.0f));
+    }
+    EXPECT_EQ(platform::modelMatrix(), glm::mat4(1.0f));
+    EXPECT_EQ(platform::projectionMatrix(), projection);
+
+    {
+        platform::ScopedViewport v(10, 20, 30, 40);
+        const auto now = platform::viewport();
+        EXPECT_EQ(now.x, 10);
+        EXPECT_EQ(now.height, 40);
+    }
+    EXPECT_EQ(platform::viewport().width, 64);
+    {
+        platform::ScopedBlend b(false);
+        EXPECT_FALSE(platform::alphaBlending());
+    }
+    EXPECT_TRUE(platform::alphaBlending());
+}
+
+TEST_F(PlatformGL, TranslatedModelMatrixMovesDrawing) {
+    beginTarget(16, 16);
+    platform::translate(glm::vec3(8, 8, 0));
+    platform::drawSolidRect(platform::Rectf(0, 0, 2, 2));
+    platform::setModelMatrix(glm::mat4(1.0f));
+    auto img = readTarget();
+    EXPECT_EQ(pixelAt(img, 8, 8).a, 255);
+    EXPECT_EQ(pixelAt(img, 0, 0).a, 0);
+}
+
+TEST_F(PlatformGL, TintMultipliesTextureColourAndAlpha) {
+    const uint8_t px[4] = {200, 100, 50, 255};
+    auto t = platform::Texture::create(1, 1, px);
+    ASSERT_TRUE(t);
+    beginTarget(4, 4);
+    platform::ScopedBlend noBlend(false);
+    platform::ScopedColor c(glm::vec4(0.5f, 1.0f, 0.0f, 0.5f));
+    platform::drawTexture(*t, platform::Rectf(0, 0, 4, 4));
+    auto got = pixelAt(readTarget(), 1, 1);
+    EXPECT_NEAR(got.r, 100, 1);
+    EXPECT_NEAR(got.g, 100, 1);
+    EXPECT_EQ(got.b, 0);
+    EXPECT_NEAR(got.a, 128, 1);
+}
+
+// The player's target camera: 40 degrees, 16:9, from (0, -0.773, 0) at the
+// origin sees a 1.0 x 0.5625 region of the X-Z plane over the whole viewport.
+TEST_F(PlatformGL, PerspectiveCameraLooksAlongYWithZUp) {
+    platform::CameraPersp cam;
+    cam.setPerspective(40.0f, 1280.0f / 720.0f, 0.1f, 5000.0f);
+    cam.lookAt(glm::vec3(0, -0.773f, 0), glm::vec3(0, 0, 0));
+    EXPECT_NEAR(cam.upDirection().z, 1.0f, 1e-6);
+    const glm::mat4 vp = cam.projectionMatrix() * cam.viewMatrix();
+    auto ndc = [&](glm::vec3 p) {
+        glm::vec4 c = vp * glm::vec4(p, 1.0f);
+        return glm::vec2(c.x / c.w, c.y / c.w);
+    };
+    EXPECT_NEAR(ndc(glm::vec3(0.5f, 0, 0)).x, 1.0f, 0.01f);  // +X to the right
+    EXPECT_NEAR(ndc(glm::vec3(0, 0, 0.28125f)).y, 1.0f, 0.01f);  // +Z up
+    cam.setLensShift(0.5f, -0.25f);
+    const glm::mat4 shifted = cam.projectionMatrix() * cam.viewMatrix();
+    glm::vec4 c = shifted * glm::vec4(0, 0, 0, 1);
+    EXPECT_NEAR(c.x / c.w, -0.5f, 1e-5);
+    EXPECT_NEAR(c.y / c.w, 0.25f, 1e-5);
+
+    // A textured plane of that size fills a 64 x 36 viewport.
+    const uint8_t red[4] = {255, 0, 0, 255};
+    auto tex = platform::Texture::create(1, 1, red);
+    auto plane = platform::Mesh::plane(1.0f, 0.5625f);
+    ASSERT_TRUE(tex && plane);
+    beginTarget(64, 36);
+    cam.setLensShift(0, 0);
+    platform::ScopedMatrices keep;
+    platform::setMatrices(cam);
+    platform::setModelMatrix(glm::mat4(1.0f));
+    plane->draw(tex.get());
+    auto img = readTarget();
+    int x0, y0, x1, y1;
+    ASSERT_TRUE(gltest::coveredBox(img, 0, x0, y0, x1, y1));
+    EXPECT_LE(x0, 1);
+    EXPECT_LE(y0, 1);
+    EXPECT_GE(x1, 63);
+    EXPECT_GE(y1, 35);
+}
+
+TEST_F(PlatformGL, MeshPlaneShowsThePictureUpright) {
+    platform::Image image;
+    image.width = 1;
+    image.height = 2;
+    image.pixels = {255, 0, 0, 255, 0, 0, 255, 255};  // red above blue
+    platform::TextureFormat nearest;
+    nearest.minFilter = nearest.magFilter = GL_NEAREST;
+    auto tex = platform::Texture::create(image, nearest);
+    platform::CameraPersp cam;
+    cam.setPerspective(40.0f, 1.0f, 0.1f, 100.0f);
+    cam.lookAt(glm::vec3(0, -2, 0), glm::vec3(0, 0, 0));
+    auto plane = platform::Mesh::plane(0.5f, 0.5f);
+    beginTarget(32, 32);
+    platform::ScopedMatrices keep;
+    platform::setMatrices(cam);
+    plane->draw(tex.get());
+    auto img = readTarget();
+    EXPECT_EQ(pixelAt(img, 16, 12), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(pixelAt(img, 16, 19), (Rgba{0, 0, 255, 255}));
+}
+
+TEST(PlatformImage, PngRoundTripAndDecodeFailuresAreLogged) {
+    testsupport::TempDir dir;
+    platform::Image image;
+    image.width = 3;
+    image.height = 2;
+    for (int i = 0; i < 6; ++i) image.pixels.insert(image.pixels.end(), {uint8_t(i * 40), 7, 9, 255});
+    ASSERT_TRUE(image.savePng(dir.file("a.png")));
+    platform::Image back;
+    ASSERT_TRUE(platform::Image::load(dir.file("a.png"), back));
+    EXPECT_EQ(back.width, 3);
+    EXPECT_EQ(back.pixels, image.pixels);
+
+    testsupport::resetLog();
+    testsupport::writeText(dir.file("bad.png"), "this is not an image");
+    EXPECT_FALSE(platform::Image::load(dir.file("bad.png"), back));
+    EXPECT_TRUE(back.empty());
+    EXPECT_TRUE(testsupport::logContains("Unable to decode image"));
+    EXPECT_FALSE(platform::Image::load(dir.file("missing.png"), back));
+    EXPECT_FALSE(platform::Texture::load(dir.file("bad.png")));
+}
+
+TEST_F(PlatformGL, BadSizesGiveNoTextureOrFramebuffer) {
+    EXPECT_FALSE(platform::Texture::create(0, 4, nullptr));
+    EXPECT_FALSE(platform::Texture::create(4, -1, nullptr));
+    EXPECT_FALSE(platform::Texture::create(1 << 20, 4, nullptr));
+    EXPECT_FALSE(platform::Framebuffer::create(0, 0));
+    EXPECT_FALSE(platform::Framebuffer::create(1 << 20, 4));
+}
+
+}  // namespace
