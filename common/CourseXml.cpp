@@ -1,10 +1,12 @@
 #include "common/CourseXml.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "common/File.h"
+#include "common/Log.h"
 #include "common/Strings.h"
 
 const char* const kCourseLineEnd = "\n";
@@ -154,5 +156,16 @@ bool courseBool(const tinyxml2::XMLElement* element) {
 }
 
 uint32_t courseColor(const tinyxml2::XMLElement* element) {
-    return convertHexStringToUnsigned32(courseText(element), 0);
+    const std::string text = courseText(element);
+    // Text without a hexadecimal digit after an optional "0x" would otherwise read
+    // as the "0" of the prefix without complaint.
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) i += 2;
+    if (!text.empty() && (i >= text.size() || !std::isxdigit(static_cast<unsigned char>(text[i])))) {
+        Log::error("convertHexStringToUnsigned32: Error %s", "invalid stoul argument");
+        return 0;
+    }
+    return convertHexStringToUnsigned32(text, 0);
 }
