@@ -1,5 +1,7 @@
 #include "coursefile/Background.h"
+#include "common/LightingConditions.h"
 #include "coursefile/Course.h"
+#include "coursefile/CourseList.h"
 #include "coursefile/Instructions.h"
 #include "coursefile/Stage.h"
 #include "coursefile/StageManager.h"
@@ -11,6 +13,7 @@
 #include "tests/coursefile-doc/DocFixture.h"
 
 #include <QImage>
+#include <algorithm>
 #include <filesystem>
 
 using namespace testsupport;
@@ -685,7 +688,7 @@ TEST_F(CourseDocTest, InstructionListsCopyReadAndWrite) {
     const Case colours[] = {
         {"<Instructions><InstructionColor>FF8000</InstructionColor></Instructions>", 1.0f, 128 / 255.0f, 0, false},
         {"<Instructions><InstructionColor>0xFF8000</InstructionColor></Instructions>", 1.0f, 128 / 255.0f, 0, false},
-        {"<Instructions><InstructionColor>zz</InstructionColor></Instructions>", 0, 0, 0, false},
+        {"<Instructions><InstructionColor>zz</InstructionColor></Instructions>", 0, 0, 0, true},
         {"<Instructions><InstructionColor>FFFFFFFFFFFF</InstructionColor></Instructions>", 0, 0, 0, true},
         {"<Instructions><Instruction/><InstructionDelay>1.25</InstructionDelay></Instructions>", 1, 1, 1, false},
     };
@@ -747,6 +750,32 @@ TEST_F(CourseDocTest, BackgroundNeedsTheRendererAndTheCache) {
     background->setImageName("Background1.png");
     EXPECT_FALSE(background->loadImage());
     EXPECT_TRUE(logContains("Resource Manager is invalid"));
+}
+
+TEST_F(CourseDocTest, ShippedSamplesListInOrderAndOpenCleanly) {
+    auto list = CourseList::create();
+    ASSERT_TRUE(list);
+    auto found = std::find(list->categories.begin(), list->categories.end(), "Samples");
+    ASSERT_NE(found, list->categories.end());
+    list->selectCategory(static_cast<int>(found - list->categories.begin()));
+    ASSERT_GE(list->courses.size(), 3u);
+    EXPECT_EQ(list->courses[0]->file, "Basic Drill");
+    EXPECT_EQ(list->courses[1]->file, "Steel Challenge");
+    EXPECT_EQ(list->courses[2]->file, "Night Qualification");
+    auto lighting = LightingConditions::create();
+    for (const auto& item : list->courses) {
+        SCOPED_TRACE(item->path);
+        resetLog();
+        auto course = CourseEditor::open(item->category, item->Name, item->path);
+        ASSERT_TRUE(course);
+        EXPECT_FALSE(course->stageManager->stages.empty());
+        EXPECT_EQ(course->Name, item->Name);
+        if (!course->LightingCondition.empty()) EXPECT_NE(lighting->indexOf(course->LightingCondition), -1);
+        EXPECT_FALSE(logContains("Error")) << logPage();
+        // Every shipped course passes the checks before saving.
+        dialog.messages.clear();
+        EXPECT_TRUE(course->stageManager->validate());
+    }
 }
 
 }  // namespace
