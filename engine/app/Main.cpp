@@ -3,6 +3,9 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_video.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -39,6 +42,21 @@ double steadySeconds() {
 void setCursorShown(bool shown) {
     Main* app = getApp();
     if (app && app->window) app->window->showCursor(shown);
+}
+
+// Keeps every shared object loaded so far resident until the process ends. The
+// window layer unloads the GL driver when the window goes; the driver's
+// process-lifetime allocations would then be reported as leaks of an unknown
+// module instead of the driver's own.
+void pinLoadedLibraries() {
+    dl_iterate_phdr(
+        [](struct dl_phdr_info* info, size_t, void*) -> int {
+            if (info->dlpi_name && info->dlpi_name[0] == '/') {
+                if (void* handle = dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(handle);
+            }
+            return 0;
+        },
+        nullptr);
 }
 
 // A key counts only while the menu manager exists and no course-window request is active.
@@ -262,6 +280,7 @@ int Main::run(const ShellSettings& settings, const FrameControl& frames) {
     window = platform::Window::create(options);
     if (!window) return 1;
     setWindowSize(window->width(), window->height());
+    pinLoadedLibraries();
     setModifierSource(liveModifierBits);
     setup();
     const double framePeriod = settings.frameRate > 0 ? 1.0 / settings.frameRate : 0.0;
@@ -287,6 +306,7 @@ int Main::run(const ShellSettings& settings, const FrameControl& frames) {
         update();
         draw();
         window->swapBuffers();
+        if (frameIndex_ == 0) pinLoadedLibraries();
         ++frameIndex_;
         if (frames_.frameLimit > 0 && frameIndex_ >= frames_.frameLimit) quitRequested.store(true);
         const double spent = steadySeconds() - frameStart;

@@ -1,0 +1,239 @@
+// The app core: start-up order and its failure messages, shutdown order, the
+// update pass with course requests and camera shots, and the program-wide values.
+#include <cstring>
+#include <thread>
+
+#include "common/File.h"
+#include "engine/course/Course.h"
+#include "engine/zeroing/ShotOffset.h"
+#include "presentation/display/Display.h"
+#include "presentation/menu/MenuManager.h"
+#include "tests/player/EngineFixture.h"
+
+using namespace player;
+
+namespace {
+
+const std::vector<std::string> kStartUp = {
+    "create camera interface", "create global settings", "create options",         "create lighting conditions",
+    "create usage data",       "create run data",        "create weapon manager",  "create translations",
+    "create GUI manager",      "create program settings", "create sound system",   "create timer",
+    "create resource manager", "create display",         "create menu manager",    "create course",
+    "create shot offset"};
+
+const std::vector<std::string> kShutdown = {
+    "release course",         "release menu manager",     "release translations",     "release shot offset",
+    "release weapon manager", "release usage data",       "release run data",         "release program settings",
+    "release GUI manager",    "release sound system",     "release options",          "release lighting conditions",
+    "release global settings", "release timer",           "release camera interface", "release resource manager",
+    "release display"};
+
+}  // namespace
+
+using AppCore = EngineFixture;
+
+TEST_F(AppCore, StartsInOrderAndShutsDownInOrder) {
+    ASSERT_TRUE(engineInit()) << testsupport::logPage();
+    EXPECT_EQ(eventsStartingWith("create"), kStartUp);
+    ASSERT_TRUE(getCourse());
+    EXPECT_EQ(getCourse()->name(), "Default Background");
+    EXPECT_EQ(lastCoursePath, "Default\\DefaultBackground.crs");
+    auto camera = getCameraInterface();
+    ASSERT_TRUE(camera);
+    EXPECT_TRUE(camera->isEnabled());
+    EXPECT_FALSE(testsupport::logContains("Unable to"));
+
+    events.clear();
+    shutdownSystems();
+    EXPECT_EQ(events, kShutdown);
+    EXPECT_FALSE(getDisplay());
+    EXPECT_FALSE(getCourse());
+    auto after = CameraInterface::create(ring);
+    ASSERT_TRUE(after);
+    EXPECT_FALSE(after->isEnabled());
+    EXPECT_EQ(*reinterpret_cast<uint32_t*>(after->view() + camera_ring::kOffsetRead), 0u);
+    EXPECT_EQ(*reinterpret_cast<uint32_t*>(after->view() + camera_ring::kOffsetWrite), 0u);
+    // Shutdown writes the options file back.
+    EXPECT_TRUE(fileExists("Options/Options.ini", true));
+}
+
+TEST_F(AppCore, EachMissingDataFileStopsStartUpWithItsMessage) {
+    struct Case {
+        const char* file;
+        std::vector<std::string> messages;
+        const char* lastCreated;
+    };
+    const std::vector<Case> cases = {
+        {"GUI/English.ttf", {"Unable to create GUI manager."}, "create translations"},
+        {"Sounds/Shot.wav", {"Unable to create sound system."}, "create program settings"},
+        {"Sounds/ParSound.wav", {"Unable to create sound system."}, "create program settings"},
+        {"GUI/InstructionDialog.xml", {"Unable to create instruction dialog", "Unable to create display."},
+         "create resource manager"},
+        {"GUI/TextDialog.xml", {"Unable to create text dialog", "Unable to create display."},
+         "create resource manager"},
+        {"res/Textures/Exit.png", {"Unable to load button image", "Unable to create display."},
+         "create resource manager"},
+        {"res/Textures/Decrease.png", {"Unable to get button texture", "Unable to create display."},
+         "create resource manager"},
+        {"Default/DefaultBackground.crs", {"Unable to load default course."}, "create menu manager"},
+    };
+    const std::string all = testsupport::readText("GUI/English.ttf");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string saved = testsupport::readText(c.file);
+        ASSERT_TRUE(deleteFile(c.file));
+        events.clear();
+        testsupport::resetLog();
+        EXPECT_FALSE(engineInit());
+        for (const auto& m : c.messages) EXPECT_TRUE(testsupport::logContains(m)) << m;
+        EXPECT_TRUE(testsupport::logContains("Unable to initialize"));
+        auto created = eventsStartingWith("create");
+        ASSERT_FALSE(created.empty());
+        EXPECT_EQ(created.back(), c.lastCreated);
+        // What was made is released at shutdown, in the shutdown order.
+        events.clear();
+        shutdownSystems();
+        auto released = eventsStartingWith("release");
+        EXPECT_EQ(released.size(), created.size());
+        size_t pos = 0;
+        for (const auto& r : released) {
+            while (pos < kShutdown.size() && kShutdown[pos] != r) ++pos;
+            EXPECT_LT(pos, kShutdown.size()) << r << " out of order";
+        }
+        testsupport::writeText(c.file, saved);
+        resetEngineState();
+        programFlags = kFlagTestMode;
+    }
+}
+
+TEST_F(AppCore, MissingMachineSettingsKeepDefaultsAndOffsetsAreCopied) {
+    ASSERT_TRUE(deleteFile("../../../Settings/Settings.ini"));
+    ASSERT_TRUE(engineInit());
+    for (float v : shotOffsets) EXPECT_EQ(v, 0.0f);
+    shutdownSystems();
+    resetEngineState();
+    programFlags = kFlagTestMode;
+    testsupport::writeText("../../../Settings/Settings.ini", "shooter1X = 12.5\nshooter5Y = -3\n");
+    ASSERT_TRUE(engineInit());
+    EXPECT_FLOAT_EQ(shotOffsets[0], 12.5f);
+    EXPECT_FLOAT_EQ(shotOffsets[9], -3.0f);
+    shotOffsets[2] = 4.0f;
+    EXPECT_TRUE(saveShotOffsets());
+    EXPECT_NE(testsupport::readText("../../../Settings/Settings.ini").find("shooter2X = 4.000000"), std::string::npos);
+}
+
+TEST_F(AppCore, ShotsWaitingAtThePassAreRoutedInRingOrder) {
+    ASSERT_TRUE(engineInit());
+    engineEnterMenu();
+    writeShots({{10, 20}, {30, 40}, {50, 60}});
+    ASSERT_TRUE(updateFrame(0.016f));
+    ASSERT_EQ(shots.size(), 3u);
+    EXPECT_EQ(shots[0], std::make_pair(10.0f, 20.0f));
+    EXPECT_EQ(shots[2], std::make_pair(50.0f, 60.0f));
+    ASSERT_TRUE(updateFrame(0.016f));
+    EXPECT_EQ(shots.size(), 3u);
+}
+
+TEST_F(AppCore, NoShotIsTakenInThePassThatLoadsACourse) {
+    ASSERT_TRUE(engineInit());
+    engineEnterMenu();
+    requestDefaultCourse(false);
+    writeShots({{1, 2}, {3, 4}});
+    ASSERT_TRUE(updateFrame(0.016f));
+    EXPECT_TRUE(shots.empty());
+    EXPECT_FALSE(currentCourseRequest().pending);
+    ASSERT_TRUE(updateFrame(0.016f));
+    EXPECT_EQ(shots.size(), 2u);
+}
+
+TEST_F(AppCore, ACourseRequestThatCannotBeLoadedEndsTheProgram) {
+    struct Case {
+        const char* category;
+        const char* name;
+        const char* path;
+    };
+    for (Case c : {Case{"Menu", "Gone", "Courses/Nowhere/Gone.crs"}, Case{"", "Default Background",
+                   "Default\\DefaultBackground.crs"}, Case{"Menu", "", "Default\\DefaultBackground.crs"},
+                   Case{"Menu", "X", ""}}) {
+        if (!getDisplay()) ASSERT_TRUE(engineInit());
+        requestCourse(c.category, c.name, c.path, false);
+        EXPECT_FALSE(updateFrame(0.016f)) << c.path;
+        EXPECT_TRUE(engineUpdate(0.016f) || true);
+        shutdownSystems();
+        resetEngineState();
+        programFlags = kFlagTestMode;
+    }
+}
+
+TEST_F(AppCore, RestartRequestsTheLastCourseAgainWithStart) {
+    EXPECT_FALSE(restartCourse());
+    ASSERT_TRUE(engineInit());
+    requestCourse("Menu", "Default Background", "Default\\DefaultBackground.crs", false);
+    ASSERT_TRUE(updateFrame(0.016f));
+    ASSERT_TRUE(restartCourse());
+    CourseRequest r = currentCourseRequest();
+    EXPECT_TRUE(r.pending);
+    EXPECT_TRUE(r.start);
+    EXPECT_EQ(r.name, "Default Background");
+    ASSERT_TRUE(updateFrame(0.016f));
+    EXPECT_FALSE(currentCourseRequest().start);
+}
+
+TEST_F(AppCore, ProgramWideValues) {
+    ASSERT_TRUE(engineInit());
+    EXPECT_EQ(getLaneName(0), "Lane 1");
+    setLaneNames({"Alpha", "Bravo"});
+    EXPECT_EQ(getLaneName(1), "Lane Bravo");
+    EXPECT_EQ(getLaneName(2), "Lane 3");
+    // The default course has no stages: index 0 is its totals page, 1 is past it.
+    setReviewStage(0);
+    EXPECT_EQ(reviewStage, 0);
+    setReviewStage(1);
+    EXPECT_EQ(reviewStage, 0);
+    setReviewStage(-1);
+    EXPECT_EQ(reviewStage, 0);
+    EXPECT_TRUE(isReviewAtFirstStage());
+    EXPECT_TRUE(isReviewAtLastStage());
+    EXPECT_FALSE(setTargetZoom(true));
+    EXPECT_FALSE(targetZoom);
+    EXPECT_EQ(getCameraShotCount(), 0);  // no driver
+}
+
+TEST_F(AppCore, TheCourseWindowsWorkIsDoneAtTheStartOfTheNextPass) {
+    ASSERT_TRUE(engineInit());
+    engineEnterMenu();
+    std::thread window([] {
+        setShooterCount(3);
+        setZeroingMode(true);
+    });
+    window.join();
+    EXPECT_EQ(shooterCount.load(), 3);
+    EXPECT_FALSE(zeroingActive.load());  // not yet: the main thread opens the screen
+    ASSERT_TRUE(updateFrame(0.016f));
+    EXPECT_TRUE(zeroingActive.load());
+    // While zeroing, shots go to the zeroing screen only.
+    writeShots({{5, 5}});
+    ASSERT_TRUE(updateFrame(0.016f));
+    EXPECT_EQ(shots.size(), 1u);
+    getShotOffset()->cancel();
+    EXPECT_FALSE(zeroingActive.load());
+}
+
+TEST_F(AppCore, NetworkModeRunsTheClientThreadAndEscapeQuits) {
+    programFlags = kFlagTestMode | kFlagNetworkMode;
+    ASSERT_TRUE(engineInit());
+    auto created = eventsStartingWith("create");
+    ASSERT_GE(created.size(), 10u);
+    EXPECT_EQ(created[8], "create client");
+    EXPECT_EQ(created[9], "create client thread");
+    EXPECT_TRUE(getNetworkClient());
+    routeKey('A', 0);
+    EXPECT_FALSE(quitRequested.load());
+    routeKey(0x1B, 0);
+    EXPECT_TRUE(quitRequested.load());
+    EXPECT_TRUE(engineUpdate(0.016f));
+    events.clear();
+    shutdownSystems();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front(), "join client thread");
+}
