@@ -14,13 +14,13 @@ namespace {
 
 int ignoreErrors(Display*, XErrorEvent*) { return 0; }
 
-std::mutex handlerLock;
+std::recursive_mutex handlerLock;
 
 // A connection of our own; a window that goes away while we look at it raises an
 // X error, which must not end the program, so errors are ignored meanwhile.
 struct DisplayConnection {
     Display* display = nullptr;
-    std::lock_guard<std::mutex> guard{handlerLock};
+    std::lock_guard<std::recursive_mutex> guard{handlerLock};
     XErrorHandler previous = nullptr;
     DisplayConnection() {
         const char* name = std::getenv("DISPLAY");
