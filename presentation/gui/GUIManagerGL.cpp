@@ -76,7 +76,9 @@ std::shared_ptr<GUIManager> GUIManager::create(const std::string& folder) {
     appendPathSeparator(manager->folder_);
     const std::string& f = manager->folder_;
 
-    manager->font_ = GUIFont::create("Font", f + guiLanguage() + ".ttf");
+    // A language without a font of its own falls back to English without a word.
+    std::string languageFont = f + guiLanguage() + ".ttf";
+    if (fileExists(languageFont, true)) manager->font_ = GUIFont::create("Font", languageFont);
     if (!manager->font_) manager->font_ = GUIFont::create("Font", f + "English.ttf");
     if (!manager->font_) return nullptr;
 

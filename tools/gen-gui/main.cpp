@@ -143,8 +143,9 @@ void drawMarkFrame(Canvas& c, int x0, int y0, int size, int frame, bool round) {
             if (round) {
                 float d = std::sqrt(dx * dx + dy * dy);
                 if (d > centre + 0.5f) continue;
+                // Selected: a green ring inside the border, leaving room for the label.
                 Rgba p = d > centre - 2.0f ? border : face;
-                if (marked && d < size * 0.22f) p = mark;
+                if (marked && d <= centre - 2.0f && d > centre - 5.0f) p = mark;
                 c.set(x0 + x, y0 + y, p);
             } else {
                 bool edge = x < 2 || y < 2 || x >= size - 2 || y >= size - 2;
