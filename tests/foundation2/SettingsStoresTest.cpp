@@ -5,6 +5,8 @@
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <sys/stat.h>
 
 using namespace testsupport;
@@ -106,17 +108,25 @@ TEST_F(StoresTest, MalformedGlobalSettingsAreKeptAsideBeforeTheyAreRewritten) {
     EXPECT_EQ(readText(g->backupPath()), broken);
 }
 
-TEST_F(StoresTest, GlobalSettingsFailedWriteIsReportedAndLeavesTheOldFile) {
-    writeText("locked/Settings.ini", "language = Deutsch\n");
-    auto g = GlobalSettings::create("locked/Settings.ini");
-    ASSERT_TRUE(g);
-    ASSERT_EQ(chmod("locked", 0555), 0);
-    bool saved = g->save();
-    chmod("locked", 0755);
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-    EXPECT_FALSE(saved);
+TEST_F(StoresTest, GlobalSettingsFailedWritesAreReportedAndLeaveNothingHalfWritten) {
+    auto missingFolder = GlobalSettings::create("nowhere/Settings.ini");
+    ASSERT_TRUE(missingFolder);
+    EXPECT_FALSE(missingFolder->save());
     EXPECT_TRUE(logContains("Unable to write global settings."));
-    EXPECT_EQ(readText("locked/Settings.ini"), "language = Deutsch\n");
+
+    resetLog();
+    ASSERT_EQ(mkdir("Settings.ini", 0755), 0);  // something that cannot be replaced
+    writeText("Settings.ini/keep.txt", "kept");
+    auto g = GlobalSettings::create("Settings.ini");
+    EXPECT_FALSE(g->save());
+    EXPECT_TRUE(logContains("Unable to write global settings."));
+    EXPECT_EQ(readText("Settings.ini/keep.txt"), "kept");
+    int entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+        (void)e;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1) << "no temporary file is left behind";
 }
 
 TEST_F(StoresTest, GlobalSettingsWithoutPathDoNotSave) {
