@@ -4,6 +4,7 @@
 // in a window until it is closed or the time runs out.
 //
 //   gldemo [--out file.png] [--font file.ttf] [--seconds n] [--no-window]
+//   gldemo --gui [working folder]   click through the GUI sample layout
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "presentation/gui/GUIFont.h"
 #include "presentation/gui/GUIGraphic.h"
 #include "presentation/gui/GUISprite.h"
+#include "tools/gldemo/GuiSample.h"
 
 using player::GUIFont;
 using player::GUIGraphic;
@@ -137,16 +139,30 @@ int main(int argc, char** argv) {
     std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     double seconds = 10.0;
     bool window = true;
+    bool gui = false;
+    std::string guiFolder = TESS_WORKDIR;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--out" && i + 1 < argc) out = argv[++i];
         else if (a == "--font" && i + 1 < argc) fontPath = argv[++i];
         else if (a == "--seconds" && i + 1 < argc) seconds = std::atof(argv[++i]);
         else if (a == "--no-window") window = false;
-        else {
-            std::fprintf(stderr, "usage: gldemo [--out file.png] [--font file.ttf] [--seconds n] [--no-window]\n");
+        else if (a == "--gui") {
+            gui = true;
+            if (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) guiFolder = argv[++i];
+        } else {
+            std::fprintf(stderr, "usage: gldemo [--out file.png] [--font file.ttf] [--seconds n] [--no-window]\n"
+                                 "       gldemo --gui [working folder]\n");
             return 2;
         }
+    }
+    if (gui) {
+        platform::WindowOptions o;
+        o.title = "gldemo: GUI sample";
+        o.borderless = false;
+        auto win = platform::Window::create(o);
+        if (!win) return 1;
+        return gldemo::runGuiSample(*win, guiFolder);
     }
 
     const std::string folder = fileFolder(out.find('/') == std::string::npos ? "./" + out : out);
