@@ -116,7 +116,9 @@ Window::~Window() {
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     }
     if (window_) SDL_DestroyWindow(sdl(window_));
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The video subsystem (and with it the display connection and the GL driver
+    // it loaded) stays for the life of the process: closing it unloads the
+    // driver, whose remaining allocations could then not be attributed.
 }
 
 int Window::width() const {
