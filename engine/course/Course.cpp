@@ -1,15 +1,48 @@
 #include "engine/course/Course.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include <tinyxml2.h>
 
+#include "common/CourseXml.h"
 #include "common/File.h"
 #include "common/Log.h"
+#include "common/Rating.h"
+#include "common/SoundList.h"
 #include "common/Strings.h"
 #include "engine/app/AppCore.h"
+#include "engine/course/CourseMedia.h"
 #include "engine/course/StageManager.h"
 #include "presentation/display/Display.h"
+#include "presentation/menu/MenuManager.h"
+#include "stationlink/Client.h"
 
 namespace player {
+
+namespace {
+
+CourseMediaFactory& mediaFactory() {
+    static CourseMediaFactory factory;
+    return factory;
+}
+
+}  // namespace
+
+void setCourseMediaFactory(CourseMediaFactory factory) { mediaFactory() = std::move(factory); }
+
+std::shared_ptr<CourseMediaViewer> createCourseMediaViewer(int kind, const std::string& name) {
+    const auto& factory = mediaFactory();
+    return factory ? factory(kind, name) : nullptr;
+}
+
+int courseMediaTypeFromExtension(const std::string& extension) {
+    std::string e = extension;
+    std::transform(e.begin(), e.end(), e.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (e == ".jpg" || e == ".png") return CourseMediaViewer::Image;
+    if (e == ".mp4") return CourseMediaViewer::Video;
+    return -1;
+}
 
 std::shared_ptr<Course> Course::create(const std::string& path) {
     std::shared_ptr<Course> course(new Course());
@@ -20,43 +53,132 @@ std::shared_ptr<Course> Course::create(const std::string& path) {
 Course::~Course() = default;
 
 bool Course::init() {
-    int w = getWindowWidth(), h = getWindowHeight();
+    if (!isNetworkMode()) {
+        // Range-card printing is set up by the player's presentation when it
+        // prints; nothing of it is needed to run the course.
+    }
+    soundList_ = SoundList::create(true);
+    if (!soundList_) return false;
+    const int w = getWindowWidth(), h = getWindowHeight();
     if (w > 0 && h > 0) {
-        scaleX_ = 1280.0f / static_cast<float>(w);
-        scaleY_ = 720.0f / static_cast<float>(h);
+        scaleX_ = float(1280) / static_cast<float>(w);
+        scaleY_ = float(720) / static_cast<float>(h);
     }
     return true;
 }
 
 bool Course::load(const std::string& path) {
     ready_ = false;
-    fileBaseName_ = fileBaseName(path);
-    std::string text;
-    if (!readFileWhole(path, text)) return false;
+    fileBaseName_ = ::fileBaseName(path);
     tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
-    if (doc.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) return false;
-    const tinyxml2::XMLElement* root = doc.RootElement();
+    if (loadCourseXml(path, doc) != CourseXmlStatus::Ok) return false;
+    const tinyxml2::XMLElement* root = courseRootElement(doc);
     if (!root) return false;
-    for (const tinyxml2::XMLElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
-        if (!e->FirstChild()) continue;
-        std::string name = e->Name();
-        const char* value = e->FirstChild()->Value();
-        std::string v = value ? value : "";
-        if (name == "Name") name_ = v;
-        else if (name == "Version") version_ = v;
-        else if (name == "Description") description_ = v;
-        else if (name == "RangeCard") rangeCard_ = v;
+    bool hasMedia = false;
+    for (const tinyxml2::XMLElement* child = firstCourseChild(root); child; child = nextCourseChild(child)) {
+        const std::string name = child->Name();
+        const std::string text = courseText(child);
+        if (name == "Name") name_ = text;
+        else if (name == "Version") version_ = text;
+        else if (name == "Description") description_ = text;
+        else if (name == "LightingCondition") lightingCondition_ = text;
+        else if (name == "RangeCard") rangeCard_ = text;
+        else if (name == "Media") {
+            const std::string mediaPath = std::string(kMediaFolder) + text;
+            if (!text.empty() && (directoryExists(mediaPath) || fileExists(mediaPath, true))) {
+                media_ = text;
+                hasMedia = true;
+            }
+        } else if (name == "PassingScore") passingScore_ = convertStringToInt(text, 0);
+        else if (name == "ScoreCondition") scoreCondition_ = convertStringToInt(text, 0);
+        else if (name == "Rating") {
+            auto rating = Rating::create(child);
+            if (!rating) return false;
+            ratings_.push_back(rating);
+        } else if (name == "RatingCondition") ratingCondition_ = convertStringToInt(text, 0);
+        else if (name == "Shooters") (void)convertStringToInt(text, 0);
         else if (name == "Stages") {
-            stageManager_ = StageManager::createFromXml(e);
+            stageManager_ = StageManager::createFromXml(child);
             if (!stageManager_) {
                 Log::error("Unable to create stage manager");
                 return false;
             }
         }
     }
-    if (!stageManager_) stageManager_ = StageManager::create();
+    if (hasMedia) {
+        if (!createMedia()) return false;
+    } else {
+        if (!stageManager_) {
+            stageManager_ = StageManager::create();
+            if (!stageManager_) {
+                Log::error("Unable to create stage manager");
+                return false;
+            }
+        }
+        std::stable_sort(ratings_.begin(), ratings_.end(),
+                         [](const std::shared_ptr<Rating>& a, const std::shared_ptr<Rating>& b) {
+                             return a->LowerScore < b->LowerScore;
+                         });
+    }
     ready_ = true;
     return true;
+}
+
+bool Course::createMedia() {
+    if (mediaShowing_ || media_.empty()) return false;
+    int kind = -1;
+    if (directoryExists(std::string(kMediaFolder) + media_)) {
+        kind = CourseMediaViewer::ImageSequence;
+    } else {
+        const std::string extension = fileExtension(media_);
+        kind = courseMediaTypeFromExtension(extension);
+        if (kind == -1) {
+            Log::error("Unknown media type %s", extension.c_str());
+            return false;
+        }
+    }
+    mediaViewer_ = createCourseMediaViewer(kind, media_);
+    if (!mediaViewer_) return false;
+    if (isNetworkMode()) {
+        if (auto client = getNetworkClient()) {
+            client->send("VIEW", kind == CourseMediaViewer::Video   ? "Video"
+                                 : kind == CourseMediaViewer::Image ? "Image"
+                                                                    : "ImageSequence");
+        }
+    }
+    mediaShowing_ = !(kind == CourseMediaViewer::Video && isNetworkMode());
+    return true;
+}
+
+void Course::closeMedia() {
+    if (!mediaShowing_) return;
+    mediaShowing_ = false;
+    mediaViewer_.reset();
+}
+
+void Course::previousMedia() {
+    if (mediaViewer_) mediaViewer_->previous();
+}
+
+void Course::nextMedia() {
+    if (mediaViewer_) mediaViewer_->next();
+}
+
+void Course::playMedia() {
+    if (!mediaViewer_) return;
+    mediaViewer_->play();
+    mediaShowing_ = true;
+}
+
+void Course::pauseMedia() {
+    if (!mediaViewer_) return;
+    mediaViewer_->pause();
+    mediaShowing_ = true;
+}
+
+void Course::exitMedia() {
+    if (mediaViewer_) mediaViewer_->exit();
+    mediaShowing_ = false;
 }
 
 void Course::start() {
@@ -64,6 +186,25 @@ void Course::start() {
 }
 
 void Course::updateAndDraw(float dt) {
+    if (mediaShowing_) {
+        auto display = getDisplay();
+        if (!display) return;
+        display->beginFrame();
+        display->clear();
+        if (mediaViewer_) {
+            mediaViewer_->update(dt);
+            if (mediaViewer_->isFinished()) {
+                mediaShowing_ = false;
+                mediaViewer_.reset();
+                if (isNetworkMode()) {
+                    if (auto client = getNetworkClient()) client->send("CCOM", "");
+                }
+                if (auto menu = getMenuManager()) menu->request(0);
+            }
+        }
+        display->present();
+        return;
+    }
     if (ready_ && stageManager_) stageManager_->updateAndDraw(dt);
 }
 
@@ -81,70 +222,45 @@ int Course::stageCount() const { return stageManager_ ? stageManager_->getStageC
 
 bool Course::isCourseComplete() const { return stageManager_ ? stageManager_->isFinished() : false; }
 
+int Course::courseHits(int lane) const {
+    return (stageManager_ && lane <= 4) ? stageManager_->laneHits(lane) : 0;
+}
+
+int Course::courseMisses(int lane) const {
+    return (stageManager_ && lane <= 4) ? stageManager_->laneMisses(lane) : 0;
+}
+
+int Course::courseScore(int lane) const {
+    return (stageManager_ && lane <= 4) ? stageManager_->laneScore(lane) : 0;
+}
+
 bool Course::onKey(int code, int modifiers) {
+    if (mediaShowing_) {
+        if (isNetworkMode()) return false;
+        if (mediaViewer_) mediaViewer_->onKey(code);
+        return true;
+    }
     if (ready_ && stageManager_) return stageManager_->onKey(code, modifiers);
     return false;
 }
 
 bool Course::onMouseDown(float x, float y) {
-    if (ready_ && stageManager_) return stageManager_->onShot(x * scaleX_, y * scaleY_);
+    const float vx = x * scaleX_, vy = y * scaleY_;
+    if (mediaShowing_ && mediaViewer_) {
+        mediaViewer_->onMouseDown(static_cast<int>(vx), static_cast<int>(vy));
+        return true;
+    }
+    if (ready_ && stageManager_) return stageManager_->onShot(vx, vy);
     return false;
 }
 
 bool Course::onMouseMove(float x, float y, bool ctrlHeld) {
-    (void)x;
-    (void)y;
     (void)ctrlHeld;
+    if (mediaShowing_ && mediaViewer_) {
+        mediaViewer_->onMouseMove(static_cast<int>(x * scaleX_), static_cast<int>(y * scaleY_));
+        return true;
+    }
     return false;
 }
-
-// Stage manager -------------------------------------------------------------
-
-std::shared_ptr<StageManager> StageManager::create() { return std::shared_ptr<StageManager>(new StageManager()); }
-
-std::shared_ptr<StageManager> StageManager::createFromXml(const tinyxml2::XMLElement* stages) {
-    auto manager = create();
-    if (!stages) return manager;
-    for (const tinyxml2::XMLElement* e = stages->FirstChildElement("Stage"); e; e = e->NextSiblingElement("Stage")) {
-        if (auto stage = Stage::create(e)) manager->stages_.push_back(stage);
-    }
-    return manager;
-}
-
-std::shared_ptr<Stage> StageManager::getStage(int index) const {
-    if (index < 0 || index >= static_cast<int>(stages_.size())) return nullptr;
-    return stages_[static_cast<size_t>(index)];
-}
-
-void StageManager::startStage() {}
-void StageManager::nextStage() {}
-void StageManager::completeStage() {}
-void StageManager::abortCourse() {
-    stages_.clear();
-    reviewShown_ = false;
-}
-bool StageManager::onShot(float, float) { return false; }
-bool StageManager::onKey(int, int) { return false; }
-bool StageManager::onRemoteKey(int) { return false; }
-void StageManager::layoutLanes() {}
-
-void StageManager::updateAndDraw(float) {
-    auto display = getDisplay();
-    if (!display) return;
-    display->beginFrame();
-    display->clear();
-    display->present();
-}
-
-std::shared_ptr<Stage> Stage::create(const tinyxml2::XMLElement* element) {
-    std::shared_ptr<Stage> stage(new Stage());
-    if (element) {
-        const tinyxml2::XMLElement* name = element->FirstChildElement("Name");
-        if (name && name->GetText()) stage->name_ = name->GetText();
-    }
-    return stage;
-}
-
-bool Stage::stop() { return getCourse() != nullptr; }
 
 }  // namespace player

@@ -1,26 +1,46 @@
 #pragma once
-// The player's run-time course: the current course of the app core, made for
-// every course load. This is the small form the application shell runs on until
-// the course runner (stages, targets, media, range cards) takes its place; it
-// keeps the names and calls the app core, the display and the review controls use.
+// The player's run-time form of one course file: header values, pass/fail
+// ratings, an optional course medium shown instead of stages, and the stage
+// manager that runs the stages. The app core keeps exactly one current course
+// and hands it every key, shot and pointer movement, and one frame per draw pass.
+#include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
+
+class Rating;
+class SoundList;
 
 namespace player {
 
-class StageManager;
+class CourseMediaViewer;
 class Stage;
+class StageManager;
 
 class Course {
 public:
+    static constexpr const char* kMediaFolder = "Media/";
+    static constexpr const char* kDefaultVersion = "2.01";
+
+    // Empty when the course cannot be made or its file cannot be loaded.
     static std::shared_ptr<Course> create(const std::string& path);
     virtual ~Course();
 
     virtual bool onKey(int code, int modifiers);
     virtual bool onMouseDown(float x, float y);
-    virtual bool onMouseUp(float x, float y) { (void)x; (void)y; return false; }
+    virtual bool onMouseUp(float x, float y) {
+        (void)x;
+        (void)y;
+        return false;
+    }
     virtual bool onMouseMove(float x, float y, bool ctrlHeld);
+    virtual bool onOther(int a, int b, int c) {
+        (void)a;
+        (void)b;
+        (void)c;
+        return false;
+    }
 
     bool init();
     bool load(const std::string& path);
@@ -33,24 +53,63 @@ public:
     int currentStageIndex() const;
     int stageCount() const;
     bool isCourseComplete() const;
+    int courseHits(int lane) const;
+    int courseMisses(int lane) const;
+    int courseScore(int lane) const;
+
+    // Media controls (the station's media commands).
+    void previousMedia();
+    void nextMedia();
+    void playMedia();
+    void pauseMedia();
+    void exitMedia();
+    bool createMedia();
+    void closeMedia();
     bool isMediaShowing() const { return mediaShowing_; }
-    void closeMedia() { mediaShowing_ = false; }
-    std::string rangeCardName() const { return rangeCard_; }
+    const std::shared_ptr<CourseMediaViewer>& mediaViewer() const { return mediaViewer_; }
+
+    // Range cards are printed by the player's presentation; the course keeps
+    // the card's name, its score tokens and the per-lane token counts.
+    const std::string& rangeCardName() const { return rangeCard_; }
     bool printRangeCard() { return false; }
 
+    std::shared_ptr<SoundList> soundList() const { return soundList_; }
+    const std::vector<std::shared_ptr<Rating>>& ratings() const { return ratings_; }
     const std::string& name() const { return name_; }
+    const std::string& fileBaseName() const { return fileBaseName_; }
     const std::string& description() const { return description_; }
+    const std::string& version() const { return version_; }
+    const std::string& lightingCondition() const { return lightingCondition_; }
+    const std::string& media() const { return media_; }
+    const std::vector<std::string>& scoreTokens() const { return scoreTokens_; }
+    int passingScore() const { return passingScore_; }
+    int scoreCondition() const { return scoreCondition_; }
+    int ratingCondition() const { return ratingCondition_; }
+    float scaleX() const { return scaleX_; }
+    float scaleY() const { return scaleY_; }
+    bool isReady() const { return ready_; }
+
+    // Per lane, one (count, used) pair per score token.
+    std::array<std::vector<std::pair<int, bool>>, 5> tokenCounts;
 
 private:
     Course() = default;
-    std::shared_ptr<StageManager> stageManager_;
+    std::shared_ptr<CourseMediaViewer> mediaViewer_;
     std::string name_;
     std::string fileBaseName_;
     std::string description_;
-    std::string version_ = "2.01";
+    std::string version_ = kDefaultVersion;
+    std::string lightingCondition_;
     std::string rangeCard_;
-    float scaleX_ = 1.0f;
-    float scaleY_ = 1.0f;
+    std::string media_;
+    std::vector<std::string> scoreTokens_;
+    float scaleX_ = 1.0f, scaleY_ = 1.0f;
+    int passingScore_ = 0;
+    int scoreCondition_ = 0;
+    std::vector<std::shared_ptr<Rating>> ratings_;
+    int ratingCondition_ = 0;
+    std::shared_ptr<StageManager> stageManager_;
+    std::shared_ptr<SoundList> soundList_;
     bool mediaShowing_ = false;
     bool ready_ = false;
 };

@@ -1,9 +1,16 @@
 #pragma once
-// The stages of the player's course (small form: the stage list and the flags
-// the display and the review controls read; see Course.h).
+// Runs the stages of one course: the course background, the stages in file
+// order and one set of shot markers per lane. Every shot of the course becomes
+// a lane shot with that lane's offset applied and goes to the current stage;
+// the manager moves from stage to stage, shows the after-action review between
+// stages and at the end, and draws the screen bars and the texts over the frame.
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/course/CourseTypes.h"
+#include "engine/course/Stage.h"
 
 namespace tinyxml2 {
 class XMLElement;
@@ -11,13 +18,20 @@ class XMLElement;
 
 namespace player {
 
-class Stage;
+class Background;
+class ShotManager;
 
 class StageManager {
 public:
-    static std::shared_ptr<StageManager> create();
-    static std::shared_ptr<StageManager> createFromXml(const tinyxml2::XMLElement* stages);
+    static constexpr int kLanes = 5;
+    static constexpr const char* kBarTexturePath = "res/Textures/Bar.png";
 
+    static std::shared_ptr<StageManager> create();
+    static std::shared_ptr<StageManager> createFromXml(const tinyxml2::XMLElement* stagesElement);
+    ~StageManager();
+
+    bool init();
+    bool load(const tinyxml2::XMLElement* stagesElement);
     void startStage();
     void nextStage();
     void completeStage();
@@ -27,43 +41,61 @@ public:
     bool onRemoteKey(int key);
     void updateAndDraw(float dt);
     void layoutLanes();
+    void setStageBackground(const std::string& name);
+    void clearStageBackground();
+    void hideTargetMarkers(int lane, int target);
 
     int getStageCount() const { return static_cast<int>(stages_.size()); }
     std::shared_ptr<Stage> getStage(int index) const;
     std::shared_ptr<Stage> getCurrentStage() const { return getStage(current_); }
     int currentIndex() const { return current_; }
+    int laneHits(int lane) const;
+    int laneMisses(int lane) const;
+    int laneScore(int lane) const;
     bool isFinished() const { return finished_; }
+    // The same flag under the name the review controls use.
+    bool isStageComplete() const { return finished_; }
     bool isReviewShown() const { return reviewShown_; }
-    bool isStageComplete() const { return stageComplete_; }
+    bool isCompletePending() const { return completePending_; }
+    float reviewDelay() const { return reviewDelay_; }
+    const std::shared_ptr<Background>& background() const { return background_; }
+    std::shared_ptr<ShotManager> shotManager(int lane) const;
+    const std::array<float, 3>& tint() const { return tint_; }
+    const LaneArea& barSource(int i) const { return barSources_[static_cast<size_t>(i)]; }
+    const FloatRect& barTarget(int i) const { return barTargets_[static_cast<size_t>(i)]; }
+    // The texts drawn over the frame in the last pass, in drawing order (for tests).
+    const std::vector<std::string>& lastTexts() const { return lastTexts_; }
+    // The time-stamp text for a results name.
+    static std::string timestampText(const std::string& resultsName);
 
     bool stoppedByStation = false;
 
 private:
     StageManager() = default;
+    // The lane count that shots are divided by: the current stage's, else the setting.
+    int laneCount() const;
+    void prepareCurrentStage();
+    void drawBars();
+    void drawText(const std::string& text, float x, float y, float size, int flags);
+    int reviewedStageIndex() const;
+
+    std::array<std::shared_ptr<ShotManager>, kLanes> shotManagers_;
+    std::array<LaneArea, 6> barSources_{};
+    std::array<FloatRect, 6> barTargets_{};
+    std::shared_ptr<Background> background_;
     std::vector<std::shared_ptr<Stage>> stages_;
+    int barTexture_ = -1;
+    FloatRect barTextureSize_;
+    std::array<float, 3> tint_{{1.0f, 1.0f, 1.0f}};
+    float reviewDelay_ = 0.5f;
     int current_ = 0;
+    float scaleX_ = 1.0f, scaleY_ = 1.0f;
+    float windowWidth_ = 1280.0f, windowHeight_ = 720.0f;
     bool finished_ = false;
+    bool completePending_ = false;
     bool reviewShown_ = false;
-    bool stageComplete_ = false;
-};
-
-class Stage {
-public:
-    static std::shared_ptr<Stage> create(const tinyxml2::XMLElement* stage);
-
-    void setState(int state) { state_ = state; }
-    int getState() const { return state_; }
-    bool stop();
-    bool isAnyShooterActive() const { return false; }
-    const std::string& name() const { return name_; }
-
-    int reviewTarget = 0;
-    int targetCount = 0;
-
-private:
-    Stage() = default;
-    std::string name_;
-    int state_ = 0;
+    bool showStageName_ = true;
+    std::vector<std::string> lastTexts_;
 };
 
 }  // namespace player

@@ -1,0 +1,39 @@
+#pragma once
+// The course medium: a video, an image or a folder of images under "Media/"
+// that a course shows instead of (or before) its stages. The viewers belong to
+// the player's presentation, which installs the factory that makes them; the
+// course only drives them through this interface.
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace player {
+
+class CourseMediaViewer {
+public:
+    enum Kind { Video = 0, Image = 1, ImageSequence = 2 };
+    virtual ~CourseMediaViewer() = default;
+    // Advances and draws into the bound display frame.
+    virtual void update(float dt) = 0;
+    virtual void onKey(int code) = 0;
+    // Virtual-screen integers.
+    virtual void onMouseDown(int x, int y) = 0;
+    virtual void onMouseMove(int x, int y) = 0;
+    virtual bool isFinished() const = 0;
+    virtual void previous() = 0;
+    virtual void next() = 0;
+    virtual void play() = 0;
+    virtual void pause() = 0;
+    virtual void exit() = 0;
+};
+
+// Makes the viewer of a kind for a name relative to "Media/"; empty on failure.
+using CourseMediaFactory = std::function<std::shared_ptr<CourseMediaViewer>(int kind, const std::string& name)>;
+void setCourseMediaFactory(CourseMediaFactory factory);
+std::shared_ptr<CourseMediaViewer> createCourseMediaViewer(int kind, const std::string& name);
+
+// The lower-cased extension ".jpg" or ".png" gives 1 (image), ".mp4" 0 (video),
+// anything else -1.
+int courseMediaTypeFromExtension(const std::string& extension);
+
+}  // namespace player

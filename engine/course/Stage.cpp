@@ -1,0 +1,429 @@
+#include "engine/course/Stage.h"
+
+#include <tinyxml2.h>
+
+#include "common/CourseXml.h"
+#include "common/Strings.h"
+#include "common/Options.h"
+#include "common/Timer.h"
+#include "engine/app/AppCore.h"
+#include "engine/course/Course.h"
+#include "engine/course/StageManager.h"
+#include "engine/course/TargetManager.h"
+#include "engine/results/RunData.h"
+#include "presentation/display/Display.h"
+#include "presentation/display/Instructions.h"
+#include "presentation/resources/SoundSystem.h"
+#include "stationlink/Client.h"
+
+namespace player {
+
+namespace {
+
+void report(const char* code, const std::string& payload = std::string()) {
+    if (!isNetworkMode()) return;
+    if (auto client = getNetworkClient()) client->send(code, payload);
+}
+
+// The course's current stage is its first one (also without a course).
+bool atFirstStage() {
+    auto course = getCourse();
+    if (!course || !course->stageManager()) return true;
+    return course->currentStageIndex() == 0;
+}
+
+bool reviewOn() { return aarAfterStage.load(); }
+
+bool shootToStart() {
+    auto options = getOptions();
+    return options && options->shootToStart;
+}
+
+void reportActiveStage() {
+    auto course = getCourse();
+    report("SACT", std::to_string(course ? course->currentStageIndex() : -1));
+}
+
+void playSound(int slot) {
+    if (auto sounds = getSoundSystem()) sounds->play(slot);
+}
+
+std::shared_ptr<StageManager> currentStageManager() {
+    auto course = getCourse();
+    return course ? course->stageManager() : nullptr;
+}
+
+}  // namespace
+
+int nextStageState(int state, const Stage& stage) {
+    int next = StageAutoStart;
+    switch (state) {
+    case StageNew:
+        if (stage.instructions()) {
+            next = StageInstructions;
+        } else {
+            next = (reviewOn() || atFirstStage()) ? StagePrompt : StageAutoStart;
+            reportActiveStage();
+        }
+        break;
+    case StageInstructions: next = (reviewOn() || atFirstStage()) ? StagePrompt : StageAutoStart; break;
+    case StagePrompt: next = StageStartDelay; break;
+    case StageMedia: next = StageInstructions; break;
+    case StageStartDelay: next = StageShooting; break;
+    case StageShooting: next = StageComplete; break;
+    case StageComplete: next = StageFinishing; break;
+    case StageFinishing: next = StageIdle; break;
+    case StageIdle: next = StageAutoStart; break;
+    case StageAutoStart: next = (isNetworkMode() && !reviewOn()) ? StageShooting : StageStartDelay; break;
+    default: next = StageAutoStart; break;
+    }
+    switch (next) {
+    case StageInstructions: report("INST"); break;
+    case StagePrompt: report("SHST"); break;
+    case StageStartDelay: report("SDEL"); break;
+    case StageComplete: report("SCMP"); break;
+    default: break;
+    }
+    return next;
+}
+
+StageUiFlags stageUiFlags(int state, const Stage& stage) {
+    (void)stage;
+    StageUiFlags f;
+    switch (state) {
+    case StageInstructions:
+        f.showInstructions = true;
+        f.shotStarts = true;
+        f.showPrompt = reviewOn() || atFirstStage();
+        reportActiveStage();
+        break;
+    case StagePrompt:
+        f.showPrompt = true;
+        f.shotStarts = true;
+        break;
+    case StageShooting:
+        f.startsRun = true;
+        f.acceptShots = true;
+        break;
+    case StageComplete:
+        f.showComplete = !isNetworkMode() || reviewOn();
+        f.endsStage = isNetworkMode() && !reviewOn();
+        break;
+    case StageFinishing: f.endsStage = true; break;
+    default: break;
+    }
+    return f;
+}
+
+Stage::~Stage() = default;
+
+std::shared_ptr<Stage> Stage::create(const tinyxml2::XMLElement* stageElement) {
+    std::shared_ptr<Stage> stage(new Stage());
+    stage->flags_ = stageUiFlags(StageNew, *stage);
+    stage->layoutLanes();
+    if (!stage->load(stageElement)) return nullptr;
+    return stage;
+}
+
+void Stage::layoutLanes() {
+    int n = shooterCount.load();
+    if (n < 1) n = 1;
+    if (n > kLanes) n = kLanes;
+    laneCount_ = n;
+    const float step = static_cast<float>(kVirtualWidth) / static_cast<float>(n);
+    const int width = static_cast<int>(step);
+    float x = 0.0f;
+    for (int i = 0; i < kLanes; ++i) {
+        LaneArea& area = laneAreas_[static_cast<size_t>(i)];
+        if (i < n) {
+            area.x1 = static_cast<int>(x);
+            area.x2 = area.x1 + width;
+            area.y1 = 0;
+            area.y2 = kVirtualHeight;
+            x += step;
+        } else {
+            area = LaneArea();
+        }
+    }
+}
+
+bool Stage::load(const tinyxml2::XMLElement* stageElement) {
+    for (const tinyxml2::XMLElement* child = stageElement ? firstCourseChild(stageElement) : nullptr; child;
+         child = nextCourseChild(child)) {
+        const std::string name = child->Name();
+        if (name == "Name") {
+            name_ = courseText(child);
+        } else if (name == "ParTime") {
+            parTime_ = convertStringToInt(courseText(child), 0);
+        } else if (name == "RoundLimit") {
+            roundLimit_ = convertStringToInt(courseText(child), 0);
+        } else if (name == "BackgroundName") {
+            backgroundName_ = courseText(child);
+        } else if (name == "Instructions") {
+            auto list = Instructions::create(child);
+            if (!list) return false;
+            instructions_ = list->lineCount() > 0 ? list : nullptr;
+        } else if (name == "Targets") {
+            auto lane0 = TargetManager::createFromXml(child, 0);
+            if (!lane0) return false;
+            for (int i = 0; i < laneCount_; ++i) {
+                auto manager = TargetManager::createForLane(i, *lane0);
+                if (!manager) return false;
+                targetManagers_[static_cast<size_t>(i)] = manager;
+            }
+            targetCount = static_cast<int>(lane0->targets().size());
+        }
+    }
+    if (!instructions_) {
+        if (auto display = getDisplay()) display->clearInstructionText();
+    }
+    for (int i = 0; i < laneCount_; ++i)
+        if (!targetManagers_[static_cast<size_t>(i)]) return false;
+    return true;
+}
+
+int Stage::laneAt(int x) const {
+    for (int i = 0; i < laneCount_; ++i)
+        if (laneAreas_[static_cast<size_t>(i)].containsX(x)) return i;
+    return -1;
+}
+
+void Stage::start() {
+    if (auto stages = currentStageManager()) {
+        if (!backgroundName_.empty()) stages->setStageBackground(backgroundName_);
+        else stages->clearStageBackground();
+    }
+    advance();
+}
+
+void Stage::advance() { setState(nextStageState(state_, *this)); }
+
+void Stage::setState(int s) {
+    state_ = s;
+    flags_ = stageUiFlags(s, *this);
+    auto display = getDisplay();
+    if (instructions_) {
+        instructions_->show(flags_.showInstructions);
+        if (display) display->setInstructionDim(flags_.showInstructions);
+    } else if (display) {
+        display->showInstructionDialog(flags_.showInstructions);
+        display->setInstructionDim(false);
+    }
+    if (flags_.showPrompt) {
+        if (display) {
+            display->setTextDialogText(shootToStart() ? "PressSpaceOrShoot" : "PressSpace");
+            display->showTextDialog(true);
+        }
+    } else if (flags_.showComplete) {
+        completeTimer_ = 1.0f;
+        if (display) {
+            display->setTextDialogText(reviewOn() ? "StageComplete" : "StageCompleteNoAAR");
+            display->showTextDialog(true);
+        }
+    } else if (display) {
+        display->showTextDialog(false);
+    }
+    if (flags_.endsStage) {
+        if (auto stages = currentStageManager()) stages->completeStage();
+    }
+    if (flags_.startsRun) beginRun();
+}
+
+void Stage::beginRun() {
+    // A stage under review never starts its run again.
+    if (completed_) return;
+    report("RNST");
+    for (int i = 0; i < kLanes; ++i) active_[static_cast<size_t>(i)] = i < laneCount_;
+    if (auto timer = getTimer()) timer->reset();
+}
+
+void Stage::update(float dt) {
+    if (completed_) {
+        // Completed: the state machine only settles from finishing to idle.
+        if (state_ == StageFinishing) advance();
+        return;
+    }
+    switch (state_) {
+    case StageStartDelay:
+        startDelay_ -= dt;
+        if (startDelay_ <= 0.0f) {
+            if (!startToneDisabled.load() && (reviewOn() || atFirstStage() || parTime_ != 0))
+                playSound(SoundSystem::StartTone);
+            advance();
+        }
+        break;
+    case StageShooting:
+        if (active_[0]) {
+            const float before = shootingTime_;
+            shootingTime_ += dt;
+            const float par = static_cast<float>(parTime_);
+            if (parTime_ != 0 && before < par && par <= before + dt) playSound(SoundSystem::ParSound);
+        }
+        break;
+    case StageComplete:
+        completeTimer_ -= dt;
+        if (completeTimer_ <= 0.0f) advance();
+        break;
+    case StageFinishing:
+    case StageAutoStart: advance(); break;
+    default: break;
+    }
+}
+
+void Stage::updateTargets(float dt) {
+    if (state_ == StageShooting || state_ == StageComplete) {
+        for (int i = 0; i < laneCount_; ++i) {
+            auto& manager = targetManagers_[static_cast<size_t>(i)];
+            if (!manager) continue;
+            const bool active = active_[static_cast<size_t>(i)];
+            manager->update(active ? dt : 0.0f, laneAreas_[static_cast<size_t>(i)]);
+            if (manager->allDone() && flags_.startsRun && active) {
+                active_[static_cast<size_t>(i)] = false;
+                if (!isAnyShooterActive()) {
+                    report("RNEN");
+                    advance();
+                }
+            }
+        }
+    }
+    if (flags_.showInstructions && instructions_) {
+        const bool wasShown = instructions_->visible;
+        instructions_->update(dt);
+        if (wasShown && !instructions_->visible) advance();
+    }
+}
+
+int Stage::onShot(int lane, float& x, float& y) {
+    if (flags_.acceptShots) {
+        if (lane < 0 || lane >= laneCount_) {
+            x = 0.0f;
+            return kNotTaken;
+        }
+        const LaneArea& area = laneAreas_[static_cast<size_t>(lane)];
+        x = x - static_cast<float>(area.x1) +
+            static_cast<float>(kVirtualWidth - kVirtualWidth / laneCount_) * 0.5f;
+        int& count = shotCounts_[static_cast<size_t>(lane)];
+        if (roundLimit_ != 0 && count >= roundLimit_) {
+            playSound(SoundSystem::Empty);
+            return kNotTaken;
+        }
+        ++count;
+        auto& manager = targetManagers_[static_cast<size_t>(lane)];
+        if (!manager) return kNotTaken;
+        return manager->onShot(x, y);
+    }
+    if (flags_.shotStarts && shootToStart()) {
+        advance();
+        return kNotTaken;
+    }
+    return kNotTaken;
+}
+
+int Stage::onShot(float& x, float& y) { return onShot(laneOfShot(x, laneCount_), x, y); }
+
+bool Stage::onKey(int key) {
+    if (key == 32 || key == 34) {
+        if (state_ == StageInstructions) {
+            advance();
+        } else if (state_ == StagePrompt) {
+            startDelay_ = static_cast<float>(startToneDelay.load());
+            advance();
+        }
+        return true;
+    }
+    if (key == 27 || key == 190) return stop();
+    return false;
+}
+
+bool Stage::stop() {
+    auto course = getCourse();
+    auto stages = course ? course->stageManager() : nullptr;
+    if (!stages) return false;
+    if (state_ == StageMedia) {
+        course->closeMedia();
+        advance();
+    } else {
+        reviewTarget = 0;
+        stages->completeStage();
+    }
+    return true;
+}
+
+void Stage::reset() {
+    shootingTime_ = 0.0f;
+    shotCounts_.fill(0);
+    active_.fill(false);
+    for (auto& manager : targetManagers_)
+        if (manager) manager->reset();
+    startDelay_ = 0.0f;
+    completeTimer_ = 0.0f;
+    completed_ = false;
+    if (instructions_) instructions_->restartDelay();
+}
+
+void Stage::recordResults() {
+    if (isNetworkMode()) return;
+    auto runData = getRunData();
+    if (!runData) return;
+    runData->beginRun(laneCount_, name_);
+    for (int i = 0; i < laneCount_; ++i)
+        if (auto& manager = targetManagers_[static_cast<size_t>(i)]) manager->storeShots();
+    runData->endRun();
+}
+
+void Stage::drawReview(float dt) {
+    for (int i = 0; i < laneCount_; ++i)
+        if (auto& manager = targetManagers_[static_cast<size_t>(i)])
+            manager->drawTargetResult(dt, laneAreas_[static_cast<size_t>(i)], reviewTarget);
+}
+
+void Stage::drawTotals() {
+    for (int i = 0; i < laneCount_; ++i)
+        if (auto& manager = targetManagers_[static_cast<size_t>(i)])
+            manager->drawCourseResult(laneAreas_[static_cast<size_t>(i)]);
+}
+
+bool Stage::isAnyShooterActive() const {
+    for (int i = 0; i < laneCount_; ++i)
+        if (active_[static_cast<size_t>(i)]) return true;
+    return false;
+}
+
+std::shared_ptr<TargetManager> Stage::targetManager(int lane) const {
+    if (lane < 0 || lane >= kLanes) return nullptr;
+    return targetManagers_[static_cast<size_t>(lane)];
+}
+
+int Stage::laneHits(int lane) const {
+    auto manager = targetManager(lane);
+    return manager ? manager->hitCount() : 0;
+}
+
+int Stage::laneMisses(int lane) const {
+    auto manager = targetManager(lane);
+    return manager ? manager->missCount() : 0;
+}
+
+int Stage::laneScore(int lane) const {
+    auto manager = targetManager(lane);
+    return manager ? manager->scoreSum() : 0;
+}
+
+int Stage::shotCount(int lane) const {
+    if (lane < 0 || lane >= kLanes) return 0;
+    return shotCounts_[static_cast<size_t>(lane)];
+}
+
+bool Stage::isLaneActive(int lane) const {
+    if (lane < 0 || lane >= kLanes) return false;
+    return active_[static_cast<size_t>(lane)];
+}
+
+int laneOfShot(float x, int laneCount) {
+    if (laneCount < 1) laneCount = 1;
+    if (!(x >= 0.0f) || x >= static_cast<float>(kVirtualWidth)) return -1;
+    const int lane = static_cast<int>(x) * laneCount / kVirtualWidth;
+    return lane < laneCount ? lane : laneCount - 1;
+}
+
+}  // namespace player

@@ -1,0 +1,468 @@
+#include "engine/course/Target.h"
+
+#include <cmath>
+
+#include <tinyxml2.h>
+
+#include "common/CourseXml.h"
+#include "common/Strings.h"
+#include "common/File.h"
+#include "common/IniReader.h"
+#include "common/Log.h"
+#include "common/SoundList.h"
+#include "engine/app/AppCore.h"
+#include "engine/ballistics/DistanceUnits.h"
+#include "engine/course/Course.h"
+#include "engine/course/TargetRenderer.h"
+#include "engine/geometry/TargetScale.h"
+#include "engine/motion/TargetAction.h"
+#include "engine/weapons/WeaponManager.h"
+#include "platform/gl/Draw.h"
+#include "platform/gl/Texture.h"
+#include "presentation/resources/ResourceManager.h"
+
+namespace player {
+
+namespace {
+
+void playCourseSound(const std::string& name) {
+    auto course = getCourse();
+    if (!course) return;
+    if (auto sounds = course->soundList()) sounds->play(name);
+}
+
+std::shared_ptr<BallisticsManager> ballistics() {
+    auto weapons = getWeaponManager();
+    return weapons ? weapons->getBallisticsManager() : nullptr;
+}
+
+// Draws the texture's whole picture into rect (frame pixels), clipped to the lane's strip.
+void drawInLane(const platform::Texture& texture, const FloatRect& rect, const LaneArea& laneArea) {
+    if (!platform::contextAlive() || laneArea.width() <= 0) return;
+    platform::ScopedViewport viewport(laneArea.x1, 0, laneArea.width(), kVirtualHeight);
+    platform::ScopedMatrices matrices;
+    platform::setMatricesWindow(laneArea.width(), kVirtualHeight, true);
+    platform::translate(glm::vec3(-static_cast<float>(laneArea.x1), 0.0f, 0.0f));
+    platform::drawTexture(texture, platform::Rectf(0.0f, 0.0f, float(texture.width()), float(texture.height())),
+                          platform::Rectf(rect.x1, rect.y1, rect.x2, rect.y2));
+}
+
+}  // namespace
+
+Target::~Target() = default;
+
+std::shared_ptr<Target> Target::createFromXml(const tinyxml2::XMLElement* element) {
+    std::shared_ptr<Target> target(new Target());
+    if (!target->createRenderer() || !target->readXml(element)) return nullptr;
+    return target;
+}
+
+std::shared_ptr<Target> Target::createCopy(const Target& source, int lane) {
+    std::shared_ptr<Target> target(new Target());
+    target->lane_ = lane;
+    if (!target->createRenderer() || !target->copyFrom(source)) return nullptr;
+    return target;
+}
+
+bool Target::createRenderer() {
+    renderer_ = TargetRenderer::create(this);
+    if (!renderer_) {
+        Log::error("Unable to create target renderer");
+        return false;
+    }
+    if (auto resources = getResourceManager()) {
+        outlineTextureId_ = resources->loadTexture(kOutlinePath);
+        if (outlineTextureId_ == -1) {
+            Log::error("Unable to load outline image");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Target::readXml(const tinyxml2::XMLElement* element) {
+    std::string image;
+    for (const tinyxml2::XMLElement* child = element ? firstCourseChild(element) : nullptr; child;
+         child = nextCourseChild(child)) {
+        const std::string name = child->Name();
+        const std::string text = courseText(child);
+        if (name == "Image") image = text;
+        else if (name == "ScoreToken") scoreToken_ = text;
+        else if (name == "Sound") hitSound_ = text;
+        else if (name == "FaceSound") faceSound_ = text;
+        else if (name == "X") x_ = convertStringToFloat(text, 0.0f);
+        else if (name == "Y") y_ = convertStringToFloat(text, 0.0f);
+        else if (name == "Scale") sizeScale_ = convertStringToFloat(text, 0.0f);
+        else if (name == "Distance") distance_ = convertStringToFloat(text, 0.0f);
+        else if (name == "Units") units_ = convertStringToInt(text, 0);
+        else if (name == "InitialDelay") initialDelay_ = convertStringToFloat(text, 0.0f);
+        else if (name == "ShowTime") showTime_ = convertStringToFloat(text, 0.0f);
+        else if (name == "HitsToDisable") hitsToDisable_ = convertStringToInt(text, 0);
+        else if (name == "TargetAction") {
+            motionCode_ = convertStringToInt(text, 0);
+            createAction();
+        } else if (name == "RepeatAction") repeatAction_ = convertStringToBool(text, false);
+        else if (name == "RepeatActionDelay") repeatActionDelay_ = convertStringToFloat(text, 0.0f);
+        else if (name == "NoShoot") noShoot_ = convertStringToBool(text, false);
+        else if (name == "DisableScoring") disableScoring_ = convertStringToBool(text, false);
+        else if (name == "TargetType") object_ = (text == "Object");
+    }
+    distance_ = distanceInFeet(distance_, units_);
+    if (object_) {
+        // Scenery: no motion, no hits.
+        motion_.reset();
+        motionCode_ = 0;
+    } else if (auto manager = ballistics()) {
+        manager->prepare(lane_, distance_);
+    }
+    if (image.empty()) return false;
+    if (!loadImage(image)) return false;
+    scale_->setDistance(distance_);
+    if (!motion_) repeatAction_ = false;
+    updateDrawnRect();
+    readZoneScale();
+    return true;
+}
+
+void Target::createAction() {
+    switch (motionCode_) {
+    case 1: motion_ = Turn::create(); break;
+    case 2: motion_ = PopupBottom::create(); break;
+    case 3: motion_ = PopupTop::create(); break;
+    case 4: motion_ = PopupLeft::create(); break;
+    case 5: motion_ = PopupRight::create(); break;
+    case 6: motion_ = KnockDownBottom::create(); break;
+    case 7: motion_ = KnockDownTop::create(); break;
+    case 8: motion_ = KnockDownLeft::create(); break;
+    case 9: motion_ = KnockDownRight::create(); break;
+    default: motion_.reset(); break;
+    }
+}
+
+bool Target::copyFrom(const Target& source) {
+    scoreToken_ = source.scoreToken_;
+    hitSound_ = source.hitSound_;
+    faceSound_ = source.faceSound_;
+    x_ = source.x_;
+    y_ = source.y_;
+    sizeScale_ = source.sizeScale_;
+    units_ = source.units_;
+    distance_ = source.distance_;
+    initialDelay_ = source.initialDelay_;
+    showTime_ = source.showTime_;
+    repeatActionDelay_ = source.repeatActionDelay_;
+    minDistance_ = source.minDistance_;
+    maxDistance_ = source.maxDistance_;
+    minScale_ = source.minScale_;
+    maxScale_ = source.maxScale_;
+    hitsToDisable_ = source.hitsToDisable_;
+    motionCode_ = source.motionCode_;
+    disableScoring_ = source.disableScoring_;
+    repeatAction_ = source.repeatAction_;
+    noShoot_ = source.noShoot_;
+    object_ = source.object_;
+    if (!object_) createAction();
+    // Each lane's copy is shifted by the drop of that lane's own ammunition.
+    if (!object_) {
+        if (auto manager = ballistics()) manager->prepare(lane_, distance_);
+    }
+    if (source.image_.empty()) return false;
+    if (!loadImage(source.image_)) return false;
+    scale_->setDistance(distance_);
+    updateDrawnRect();
+    readZoneScale();
+    return true;
+}
+
+bool Target::loadImage(const std::string& name) {
+    image_ = name;
+    const std::string path = std::string(object_ ? kObjectFolder : kTargetFolder) + name;
+    auto resources = getResourceManager();
+    if (!resources) {
+        Log::error("Resource manager is invalid");
+        return false;
+    }
+    textureId_ = resources->loadTexture(path);
+    if (textureId_ == -1) {
+        Log::error("Unable to load target texture %s", path.c_str());
+        return false;
+    }
+    imageId_ = resources->loadImage(path);
+    if (imageId_ == -1) {
+        Log::error("Unable to load target image %s", path.c_str());
+        return false;
+    }
+    if (!createTargetScale(fileBaseName(path))) {
+        Log::error("Unable to load target settings %s", path.c_str());
+        return false;
+    }
+    if (auto texture = resources->getTexture(textureId_)) {
+        imageWidth_ = texture->width();
+        imageHeight_ = texture->height();
+        imageArea_[0] = 0;
+        imageArea_[1] = 0;
+        imageArea_[2] = imageWidth_;
+        imageArea_[3] = imageHeight_;
+        renderer_->pictureChanged();
+    }
+    return true;
+}
+
+bool Target::createTargetScale(const std::string& baseName) {
+    scale_.reset();
+    scale_ = TargetScale::create(baseName, 0, object_ ? 1 : 0, 0, 1);
+    if (!scale_) {
+        Log::error("Unable to create target scale");
+        return false;
+    }
+    return true;
+}
+
+void Target::updateDrawnRect() {
+    float w = static_cast<float>(imageWidth_), h = static_cast<float>(imageHeight_);
+    if (scale_) {
+        w = scale_->pixelWidth;
+        h = scale_->pixelHeight;
+    }
+    drawnWidth_ = sizeScale_ * w;
+    drawnHeight_ = sizeScale_ * h;
+    drawnRect_.x1 = x_ - drawnWidth_ / 2;
+    drawnRect_.y1 = y_ - drawnHeight_ / 2;
+    drawnRect_.x2 = x_ + drawnWidth_ / 2;
+    drawnRect_.y2 = y_ + drawnHeight_ / 2;
+    if (renderer_) renderer_->pictureChanged();
+}
+
+void Target::readZoneScale() {
+    float f = 1.0f;
+    const std::string base = image_.empty() ? std::string() : fileBaseName(image_);
+    if (!base.empty()) {
+        const std::string path = std::string(kTargetFolder) + base + ".ini";
+        if (fileExists(path, true)) {
+            if (auto settings = Settings::create(path, true)) {
+                minDistance_ = settings->getFloat("ZoneScale", "MinDistance", kUnsetDistance);
+                minScale_ = settings->getFloat("ZoneScale", "MinScale", 1.0f);
+                maxDistance_ = settings->getFloat("ZoneScale", "MaxDistance", kUnsetDistance);
+                maxScale_ = settings->getFloat("ZoneScale", "MaxScale", 1.0f);
+                if (minDistance_ != kUnsetDistance && maxDistance_ != kUnsetDistance && distance_ >= minDistance_) {
+                    if (distance_ >= maxDistance_) {
+                        f = maxScale_;
+                    } else {
+                        const float t = (distance_ - minDistance_) / (maxDistance_ - minDistance_);
+                        f = t < kFloatEpsilon ? minScale_ : minScale_ + (maxScale_ - minScale_) * t;
+                    }
+                }
+            }
+        }
+    }
+    hitWidth_ = drawnWidth_ * f;
+    hitHeight_ = drawnHeight_ * f;
+}
+
+void Target::ballisticOffset(float& dx, float& dy, int lane) const {
+    dx = 0.0f;
+    dy = 0.0f;
+    if (!scale_) return;
+    auto manager = ballistics();
+    const float drop = manager ? manager->drop(lane, distance_) : 0.0f;
+    const float feet = scale_->heightFeet();
+    if (feet == 0.0f) return;
+    dy = scale_->pixelHeight * drop / feet;
+}
+
+bool Target::hitTest(float x, float y, bool& done, int& zoneValue, int& pixelX, int& pixelY, bool& inBox,
+                     bool& onImage) {
+    done = false;
+    zoneValue = 0;
+    inBox = false;
+    onImage = false;
+    if (object_) return false;
+    if (state_ != Shown || (motion_ && motion_->state != 0) || done_) return false;
+    if (hitWidth_ <= 0.0f || hitHeight_ <= 0.0f || imageWidth_ <= 0 || imageHeight_ <= 0) return false;
+    const float nx = (x - x_) / (hitWidth_ * 0.5f);
+    const float ny = (y - y_) / (hitHeight_ * 0.5f);
+    if (!(std::fabs(nx) <= 1.0f && std::fabs(ny) <= 1.0f)) return false;
+    const float halfW = static_cast<float>(imageWidth_) * 0.5f;
+    const float halfH = static_cast<float>(imageHeight_) * 0.5f;
+    pixelX = static_cast<int>(halfW * nx + halfW);
+    pixelY = static_cast<int>(halfH * ny + halfH);
+    if (pixelX < 0 || pixelX >= imageWidth_ || pixelY < 0 || pixelY >= imageHeight_) return false;
+    inBox = true;
+    if (imageId_ != -1) {
+        auto resources = getResourceManager();
+        auto picture = resources ? resources->getImage(imageId_) : nullptr;
+        if (picture) {
+            if (picture->alphaOffset < 0) {
+                onImage = true;
+            } else if (pixelX < picture->width && pixelY < picture->height) {
+                const size_t at = (static_cast<size_t>(pixelY) * static_cast<size_t>(picture->width) +
+                                   static_cast<size_t>(pixelX)) * static_cast<size_t>(picture->bytesPerPixel) +
+                                  static_cast<size_t>(picture->alphaOffset);
+                onImage = at < picture->pixels.size() && picture->pixels[at] > 32;
+            }
+        }
+    }
+    if (!onImage) {
+        ++passThroughs_;
+        zoneValue = 0;
+        return false;
+    }
+    const float u = static_cast<float>(pixelX) / static_cast<float>(imageWidth_);
+    const float v = static_cast<float>(pixelY) / static_cast<float>(imageHeight_);
+    int32_t value = 0;
+    const bool counted = scale_ && scale_->zoneValue(u, v, value);
+    zoneValue = value;
+    if (!counted) return true;
+    ++hits_;
+    score_ += zoneValue;
+    if (hitsToDisable_ > 0 && hits_ == hitsToDisable_) {
+        endByHits(done);
+    } else if (repeatAction_ && motion_ && motion_->state != 2) {
+        if (hitsToDisable_ != 0 && hits_ >= hitsToDisable_) {
+            endByHits(done);
+        } else {
+            motion_->delay = repeatActionDelay_;
+            motion_->state = 2;
+            motion_->animate = true;
+        }
+    }
+    if (!hitSound_.empty()) playCourseSound(hitSound_);
+    return true;
+}
+
+void Target::endByHits(bool& doneOut) {
+    if (motion_) {
+        motion_->state = 1;
+        motion_->animate = true;
+        done_ = motion_->isDone();
+        if (done_) {
+            state_ = Finished;
+            doneOut = true;
+        }
+    } else {
+        done_ = true;
+        state_ = Finished;
+        doneOut = true;
+    }
+}
+
+bool Target::update(float dt, const LaneArea& laneArea) {
+    if (object_) {
+        // Scenery stays up for the whole stage and never finishes.
+        if (state_ == Shown && renderer_) renderer_->update(dt, laneArea);
+        return false;
+    }
+    if (state_ == Waiting) {
+        if (timer_ > 0.0f) timer_ -= dt;
+        if (timer_ <= 0.0f) {
+            timer_ = showTime_;
+            state_ = Shown;
+            if (motion_) {
+                motion_->reset();
+                motion_->animate = true;
+            }
+            faceSoundPending_ = !faceSound_.empty();
+        }
+    }
+    if (state_ == Shown && timer_ > 0.0f) {
+        if (dt > 0.0f && faceSoundPending_) {
+            faceSoundPending_ = false;
+            playCourseSound(faceSound_);
+        }
+        timer_ -= dt;
+        if (timer_ <= 0.0f) {
+            timer_ = 0.0f;
+            if (motion_) {
+                motion_->state = 1;
+                motion_->animate = true;
+            }
+        }
+    }
+    if (state_ == Shown) {
+        if (renderer_) renderer_->update(dt, laneArea);
+        if (!done_) {
+            if (motion_) {
+                done_ = motion_->isDone();
+                if (done_) state_ = Finished;
+            } else if (timer_ < kFloatEpsilon && showTime_ > 0.0f) {
+                done_ = true;
+                state_ = Finished;
+            }
+        }
+    }
+    return done_;
+}
+
+void Target::reset() {
+    timer_ = initialDelay_;
+    if (object_ || initialDelay_ < kFloatEpsilon) {
+        timer_ = showTime_;
+        state_ = Shown;
+        if (motion_) {
+            motion_->reset();
+            motion_->animate = true;
+        }
+        faceSoundPending_ = !faceSound_.empty();
+    } else {
+        state_ = Waiting;
+        faceSoundPending_ = false;
+    }
+    hits_ = 0;
+    passThroughs_ = 0;
+    score_ = 0;
+    done_ = false;
+}
+
+void Target::drawReview(const LaneArea& laneArea, bool selected) {
+    if (!renderer_) return;
+    auto resources = getResourceManager();
+    if (!resources) return;
+    auto texture = resources->getTexture(textureId_);
+    if (!texture || imageWidth_ <= 0 || imageHeight_ <= 0) return;
+    if (selected) {
+        // The picture where the shooter saw it in the lane.
+        drawInLane(*texture, TargetRenderer::laneRect(drawnRect_, laneArea), laneArea);
+        const int W = laneArea.width();
+        const int H = static_cast<int>(static_cast<float>(laneArea.height()) * 0.5f);
+        const float sw = static_cast<float>(W) / static_cast<float>(imageWidth_);
+        const float sh = static_cast<float>(H) / static_cast<float>(imageHeight_);
+        if (sw > sh) {
+            const int width = static_cast<int>(static_cast<float>(imageWidth_) * sh);
+            reviewRect_.x1 = static_cast<float>(laneArea.x1 + W / 2 - width / 2);
+            reviewRect_.y1 = static_cast<float>(laneArea.y1 + 35);
+            reviewRect_.x2 = reviewRect_.x1 + static_cast<float>(width);
+            reviewRect_.y2 = static_cast<float>(laneArea.y1 + 35 + H);
+        } else {
+            const int height = static_cast<int>(static_cast<float>(imageHeight_) * sw);
+            reviewRect_.x1 = static_cast<float>(laneArea.x1);
+            reviewRect_.y1 = static_cast<float>(laneArea.y1 + H / 2 - height / 2);
+            reviewRect_.x2 = static_cast<float>(laneArea.x1 + W);
+            reviewRect_.y2 = reviewRect_.y1 + static_cast<float>(height);
+        }
+    }
+    if (reviewRect_.width() > 0.0f && reviewRect_.height() > 0.0f) drawInLane(*texture, reviewRect_, laneArea);
+}
+
+void Target::layoutReview(const LaneArea& laneArea) {
+    auto resources = getResourceManager();
+    if (!resources || !resources->getTexture(textureId_) || imageWidth_ <= 0 || imageHeight_ <= 0) return;
+    const float W = static_cast<float>(laneArea.width());
+    const float H = static_cast<float>(laneArea.height() - 220);
+    const float sw = W / static_cast<float>(imageWidth_);
+    const float sh = H / static_cast<float>(imageHeight_);
+    if (sw > sh) {
+        const int width = static_cast<int>(static_cast<float>(imageWidth_) * sh);
+        reviewRect_.x1 = static_cast<float>(laneArea.x1) + W * 0.5f - static_cast<float>(width) * 0.5f;
+        reviewRect_.y1 = static_cast<float>(laneArea.y1);
+        reviewRect_.x2 = reviewRect_.x1 + static_cast<float>(width);
+        reviewRect_.y2 = static_cast<float>(laneArea.y1) + H;
+    } else {
+        const int height = static_cast<int>(static_cast<float>(imageHeight_) * sw);
+        reviewRect_.x1 = static_cast<float>(laneArea.x1);
+        reviewRect_.y1 = static_cast<float>(laneArea.y1) + H * 0.5f - static_cast<float>(height) * 0.5f;
+        reviewRect_.x2 = static_cast<float>(laneArea.x1) + W;
+        reviewRect_.y2 = reviewRect_.y1 + static_cast<float>(height);
+    }
+}
+
+}  // namespace player

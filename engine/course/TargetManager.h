@@ -1,0 +1,70 @@
+#pragma once
+// The targets of one lane of one stage: read from the stage's "Targets"
+// element (or copied from the lane-0 template), offered every shot of the
+// lane in course-file order, advanced every frame, and the record of every
+// shot the lane fired for the review, the results file and the station.
+#include <memory>
+#include <vector>
+
+#include "engine/course/CourseTypes.h"
+
+namespace tinyxml2 {
+class XMLElement;
+}
+
+namespace player {
+
+class Shot;
+class Target;
+
+struct LaneShot {
+    float u = 0.0f, v = 0.0f;  // inside the taken target's drawn rectangle, 0 for a miss
+    float x = 0.0f, y = 0.0f;  // stage layout, lane offsets applied, ballistic shift not applied
+    int targetIndex = -1;
+    int score = 0;
+    float time = 0.0f;
+};
+
+class TargetManager {
+public:
+    static std::shared_ptr<TargetManager> createFromXml(const tinyxml2::XMLElement* element, int lane);
+    static std::shared_ptr<TargetManager> createForLane(int lane, const TargetManager& source);
+
+    // x, y in the stage layout; shifted by the taking target's ballistic offset.
+    // The index of the target that took the shot, or -1.
+    int onShot(float& x, float& y);
+    void update(float dt, const LaneArea& laneArea);
+    void reset();
+    void storeShots() const;
+    int hitCount() const;
+    int missCount() const;
+    int scoreSum() const;
+    std::shared_ptr<Target> target(int index) const;
+    void drawTargetResult(float dt, const LaneArea& laneArea, int reviewTarget);
+    void drawCourseResult(const LaneArea& laneArea);
+
+    bool allDone() const { return allDone_; }
+    int lane() const { return lane_; }
+    int shotCount() const { return shotCount_; }
+    const std::vector<std::shared_ptr<Target>>& targets() const { return targets_; }
+    const std::vector<LaneShot>& shots() const { return shots_; }
+    const std::shared_ptr<Shot>& marker() const { return marker_; }
+    // The course-totals lines the last drawCourseResult showed (for the review tests).
+    const std::vector<std::string>& lastResultLines() const { return lastLines_; }
+
+private:
+    TargetManager() = default;
+    bool makeMarker();
+    void drawLines(const std::vector<std::string>& lines, float x, float y, float step);
+
+    std::vector<std::shared_ptr<Target>> targets_;
+    std::shared_ptr<Shot> marker_;
+    std::vector<int> finished_;
+    std::vector<LaneShot> shots_;
+    int shotCount_ = 0;
+    int lane_ = 0;
+    bool allDone_ = false;
+    std::vector<std::string> lastLines_;
+};
+
+}  // namespace player
