@@ -1,10 +1,14 @@
 #include "engine/results/RunData.h"
 
+#include "common/Strings.h"
 #include "engine/app/AppCore.h"
 
 namespace player {
 
-void RunData::startSession() { startShotCount = getCameraShotCount(); }
+void RunData::startSession() {
+    startShotCount = getCameraShotCount();
+    resultsName = formatDate("%y-%m-%d") + " " + formatTime("%H%M");
+}
 
 bool RunData::writeResults() {
     endShotCount = getCameraShotCount();

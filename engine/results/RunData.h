@@ -20,6 +20,8 @@ public:
     bool writeResults();
     void removeAllRecords() {}
 
+    // Date and time of the latest course start ("yy-MM-dd HHmm"), set by startSession.
+    std::string resultsName;
     int startShotCount = 0;
     int endShotCount = 0;
 
