@@ -53,6 +53,7 @@ void MenuManager::update() {
     int code = pending_.exchange(-1);
     if (code == -1) return;
     active_.store(code);
+    closeRequested_.store(false);
     workerRunning_.store(true);
     worker_ = std::thread(&MenuManager::menuThreadMain, this, code);
 }
@@ -72,7 +73,7 @@ void MenuManager::menuThreadMain(int code) {
                 window_ = window;
             }
             // A close asked for while the window was being made still closes it.
-            if (exit_.load()) window->close();
+            if (exit_.load() || closeRequested_.exchange(false)) window->close();
             result = window->run();
         }
     }
@@ -90,6 +91,8 @@ void MenuManager::close(bool exit) {
     std::lock_guard<std::mutex> guard(lock_);
     if (window_) {
         window_->close();
+    } else if (workerRunning_.load()) {
+        closeRequested_.store(true);  // the worker is still making its window
     } else if (exit) {
         quitRequested.store(true);
     }

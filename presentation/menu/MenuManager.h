@@ -65,6 +65,7 @@ private:
     std::atomic<int> pending_{-1};
     std::atomic<bool> workerRunning_{false};
     std::atomic<bool> exit_{false};
+    std::atomic<bool> closeRequested_{false};
     std::thread worker_;
     std::mutex lock_;
     std::shared_ptr<CourseWindow> window_;

@@ -9,6 +9,7 @@
 #include "presentation/display/Display.h"
 #include "presentation/menu/MenuManager.h"
 #include "tests/player/EngineFixture.h"
+#include "tests/player/Spawn.h"
 
 using namespace player;
 
@@ -236,4 +237,23 @@ TEST_F(AppCore, NetworkModeRunsTheClientThreadAndEscapeQuits) {
     shutdownSystems();
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.front(), "join client thread");
+}
+
+TEST_F(AppCore, ShotsOfTheStandInDriverReachTheShotRouting) {
+    ASSERT_TRUE(engineInit());
+    engineEnterMenu();
+    pid_t driver = playertest::startProgram({playertest::fakeCamera(), "--ring", ring, "--socket", "", "wait-enabled",
+                                             "5000", ",", "burst", "3", "100", "200", "10", "0"});
+    ASSERT_GT(driver, 0);
+    for (int pass = 0; pass < 2000 && shots.size() < 3; ++pass) {
+        const size_t before = shots.size();
+        ASSERT_TRUE(updateFrame(0.016f));
+        (void)before;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(playertest::waitProgram(driver), 0);
+    ASSERT_EQ(shots.size(), 3u);
+    EXPECT_EQ(shots[0], std::make_pair(100.0f, 200.0f));
+    EXPECT_EQ(shots[1], std::make_pair(110.0f, 200.0f));
+    EXPECT_EQ(shots[2], std::make_pair(120.0f, 200.0f));
 }

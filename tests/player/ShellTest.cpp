@@ -1,0 +1,189 @@
+// The application shell: the command line, the first frames, key and mouse
+// gating by the course window, the cursor auto-hide; and the player program
+// itself under Xvfb, driven by the stand-in camera driver.
+#include <chrono>
+#include <condition_variable>
+#include <thread>
+
+#include "common/File.h"
+#include "engine/app/Main.h"
+#include "presentation/menu/MenuManager.h"
+#include "tests/player/EngineFixture.h"
+#include "tests/player/Spawn.h"
+
+using namespace player;
+
+TEST(CommandLine, SwitchWordsAndTheScreenName) {
+    struct Case {
+        std::vector<std::string> words;
+        uint32_t flags;
+        std::string screen;
+    };
+    const Case cases[] = {
+        {{"TestMode"}, kFlagTestMode, ""},
+        {{"testmode", "LAUNCHER"}, 0, ""},
+        {{"Launcher", "TestMode"}, kFlagTestMode | kFlagLauncher, ""},
+        {{"Screen9", "NetworkMode", "Left", "Right"}, kFlagNetworkMode, "Right"},
+        {{"NetworkMode"}, kFlagNetworkMode, ""},
+    };
+    for (const Case& c : cases) {
+        programFlags = 0;
+        commandLineScreenName.clear();
+        parseCommandLine(c.words);
+        EXPECT_EQ(programFlags.load(), c.flags);
+        EXPECT_EQ(commandLineScreenName, c.screen);
+    }
+    programFlags = 0;
+    ShellSettings s = prepareSettings({"TestMode"});
+    EXPECT_EQ(s.width, 1280);
+    EXPECT_EQ(s.height, 720);
+    EXPECT_TRUE(s.borderless);
+    EXPECT_FALSE(s.resizable);
+    EXPECT_FALSE(s.alwaysOnTop);
+    EXPECT_EQ(s.title, "Tessaro");
+    EXPECT_EQ(s.frameRate, 60);
+    programFlags = 0;
+    commandLineScreenName.clear();
+}
+
+TEST(CursorHide, CountsDownAndResets) {
+    CursorAutoHide cursor;
+    cursor.update(1.0f);
+    EXPECT_FALSE(cursor.isHidden());
+    cursor.update(0.3f);
+    EXPECT_TRUE(cursor.isHidden());
+    cursor.update(5.0f);
+    EXPECT_TRUE(cursor.isHidden());
+    cursor.setDelay(3.0f);
+    cursor.reset();
+    EXPECT_FALSE(cursor.isHidden());
+    cursor.update(2.9f);
+    EXPECT_FALSE(cursor.isHidden());
+    cursor.update(0.2f);
+    EXPECT_TRUE(cursor.isHidden());
+}
+
+namespace {
+
+class BlockingWindow : public CourseWindow {
+public:
+    int run() override {
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait_for(lock, std::chrono::seconds(10), [this] { return closed; });
+        return 0;
+    }
+    void close() override {
+        std::lock_guard<std::mutex> g(m);
+        closed = true;
+        cv.notify_all();
+    }
+    std::mutex m;
+    std::condition_variable cv;
+    bool closed = false;
+};
+
+}  // namespace
+
+using Shell = EngineFixture;
+
+TEST_F(Shell, FirstFrameStartsTheEngineAndKeysAreGatedByTheCourseWindow) {
+    Main app;
+    app.setup();
+    app.update();
+    EXPECT_EQ(app.frameTime, 0.0f);
+    ASSERT_EQ(app.engineState, 1) << testsupport::logPage();
+    EXPECT_FALSE(quitRequested.load());
+    // Without a course window the request ends at once; input flows.
+    for (int i = 0; i < 200 && getMenuManager()->activeRequest() != -1; ++i) {
+        app.update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const bool shots0 = showShots;
+    app.keyDown(0x53);
+    EXPECT_NE(showShots, shots0);
+    app.mouseDown(10, 20, 1, false);
+    ASSERT_EQ(shots.size(), 1u);
+    app.mouseDown(10, 20, 3, false);  // not the left button
+    EXPECT_EQ(shots.size(), 1u);
+
+    // While the course window runs, presses and keys are dropped.
+    auto window = std::make_shared<BlockingWindow>();
+    MenuManager::setCourseWindowFactory([window](MenuManager&) { return window; });
+    getMenuManager()->request(0);
+    app.update();
+    ASSERT_EQ(getMenuManager()->activeRequest(), 0);
+    app.mouseDown(10, 20, 1, false);
+    app.keyDown(0x53);
+    EXPECT_EQ(shots.size(), 1u);
+    EXPECT_NE(showShots, shots0);
+    getMenuManager()->close(false);
+    for (int i = 0; i < 200 && getMenuManager()->activeRequest() != -1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    app.mouseDown(10, 20, 1, false);
+    EXPECT_EQ(shots.size(), 2u);
+    MenuManager::setCourseWindowFactory(nullptr);
+
+    // Pointer movement: the same position twice does not poke the cursor.
+    app.mouseMove(5, 5, false, false);
+    app.cursorHide.update(2.0f);
+    EXPECT_TRUE(app.cursorHide.isHidden());
+    app.mouseMove(5, 5, false, false);
+    EXPECT_TRUE(app.cursorHide.isHidden());
+    app.onForeignMouseMove(6, 5, 0xFF515700u);  // pen or touch: never
+    EXPECT_TRUE(app.cursorHide.isHidden());
+    app.onForeignMouseDown(0);
+    EXPECT_FALSE(app.cursorHide.isHidden());
+}
+
+namespace {
+
+struct PlayerRun {
+    testsupport::TempDir dir;
+    std::string work;
+    std::string ring;
+    PlayerRun() {
+        static int counter = 0;
+        ring = "/tess-player-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+        shm_unlink(ring.c_str());
+        work = testsupport::copyDataTree(dir);
+    }
+    ~PlayerRun() { shm_unlink(ring.c_str()); }
+    int run(long frames) {
+        testsupport::ScopedCwd cwd(work);
+        pid_t pid = playertest::startProgram(
+            {playertest::tessaro(), "TestMode"},
+            {"TESS_CAMERA_RING=" + ring, "TESS_FIXED_DT=0.016666", "TESS_FRAME_LIMIT=" + std::to_string(frames)});
+        return pid > 0 ? playertest::waitProgram(pid) : -1;
+    }
+    std::string log() { return testsupport::readText(work + "/Log.html"); }
+};
+
+}  // namespace
+
+TEST(PlayerProgram, RunsTakesTheDriversShotsAndLeavesTheRingDisabled) {
+    PlayerRun player;
+    pid_t driver = playertest::startProgram({playertest::fakeCamera(), "--ring", player.ring, "--socket", "",
+                                             "wait-enabled", "60000", ",", "burst", "5", "100", "100", "20", "0",
+                                             ",", "wait-drained", "60000"});
+    ASSERT_GT(driver, 0);
+    EXPECT_EQ(player.run(240), 0);
+    EXPECT_EQ(playertest::waitProgram(driver), 0);  // every shot was taken by an update pass
+    const std::string log = player.log();
+    EXPECT_NE(log.find("Logging started"), std::string::npos);
+    EXPECT_EQ(log.find("Unable to"), std::string::npos) << log;
+    auto ring = CameraInterface::create(player.ring);
+    ASSERT_TRUE(ring);
+    EXPECT_FALSE(ring->isEnabled());
+    EXPECT_EQ(*reinterpret_cast<uint32_t*>(ring->view() + camera_ring::kOffsetRead), 0u);
+    EXPECT_EQ(*reinterpret_cast<uint32_t*>(ring->view() + camera_ring::kOffsetWrite), 0u);
+    EXPECT_TRUE(fileExists(player.work + "/Options/Options.ini", true));
+}
+
+TEST(PlayerProgram, AFailedStartUpIsLoggedAndTheProgramEnds) {
+    PlayerRun player;
+    ASSERT_TRUE(deleteFile(player.work + "/Default/DefaultBackground.crs"));
+    EXPECT_EQ(player.run(600), 0);
+    const std::string log = player.log();
+    EXPECT_NE(log.find("Unable to load default course."), std::string::npos) << log;
+    EXPECT_NE(log.find("Unable to initialize"), std::string::npos);
+}
