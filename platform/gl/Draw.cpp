@@ -87,20 +87,16 @@ void useProgram(const Texture* texture) {
     glBindTexture(GL_TEXTURE_2D, texture ? texture->id() : g.white);
 }
 
-// Draws vertices (x, y, z, u, v) from the shared stream buffer.
+// Draws vertices (x, y, z, u, v) from the shared stream buffer. The drawing
+// program, its vertex array and the texture of unit 0 stay bound afterwards:
+// asking the driver for the previous bindings on every draw costs more than
+// the draw itself on the software renderer.
 void drawStream(GLenum mode, const float* data, int vertexCount, const Texture* texture) {
-    GLint prevTex = 0, prevProgram = 0, prevVao = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &prevTex);
-    glGetIntegerv(GL_CURRENT_PROGRAM, &prevProgram);
-    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &prevVao);
     useProgram(texture);
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount * 5 * sizeof(float)), data, GL_STREAM_DRAW);
     glDrawArrays(mode, 0, vertexCount);
-    glBindVertexArray(static_cast<GLuint>(prevVao));
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(prevTex));
-    glUseProgram(static_cast<GLuint>(prevProgram));
 }
 
 void quad(const Rectf& d, float u0, float v0, float u1, float v1, const Texture* texture) {
@@ -394,16 +390,10 @@ Mesh::~Mesh() {
 
 void Mesh::draw(const Texture* texture) const {
     if (!ensureReady() || !sameContext(generation_) || count_ == 0) return;
-    GLint prevTex = 0, prevProgram = 0, prevVao = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &prevTex);
-    glGetIntegerv(GL_CURRENT_PROGRAM, &prevProgram);
-    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &prevVao);
     useProgram(texture);
     glBindVertexArray(vao_);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count_), GL_UNSIGNED_SHORT, nullptr);
-    glBindVertexArray(static_cast<GLuint>(prevVao));
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(prevTex));
-    glUseProgram(static_cast<GLuint>(prevProgram));
+    glBindVertexArray(g.vao);
 }
 
 }  // namespace platform

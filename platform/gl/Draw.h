@@ -8,6 +8,8 @@
 // (Window, HeadlessContext) release them before the context goes. Default
 // state once a context is made: alpha blending on (source alpha, one minus
 // source alpha), depth test off, colour opaque white, identity matrices.
+// Draws leave the layer's program, vertex array and the texture of unit 0
+// bound; code that issues its own GL calls binds what it needs first.
 #include <cstdint>
 #include <memory>
 #include <vector>
