@@ -105,6 +105,9 @@ TEST_F(Fonts, SubUploadsFillTheTextureAndRestoreTheUnpackState) {
     ctx->setSize(18.0f);
     ctx->drawText(2, 30, "Sub-uploads");
     ctx->drawText(2, 50, "and more glyphs: 0123456789");
+    ctx->textBounds(0, 0, "XYZ");  // new glyphs, then an upload alone
+    glBindTexture(GL_TEXTURE_2D, other);
+    ctx->flush();
 
     GLint align = 0, rowLength = 0, skipPixels = 0, skipRows = 0, bound = -1;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &align);
