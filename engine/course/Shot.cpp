@@ -2,6 +2,7 @@
 
 #include "common/Log.h"
 #include "engine/app/AppCore.h"
+#include "engine/course/CourseSounds.h"
 #include "engine/weapons/WeaponManager.h"
 #include "platform/gl/Draw.h"
 #include "platform/gl/Image.h"
@@ -97,7 +98,7 @@ void ShotManager::addShot(float x, float y, int targetIndex) {
     for (auto& shot : shots_) {
         if (shot->visible()) continue;
         shot->place(x, y, targetIndex, 1.0f);
-        if (auto sounds = getSoundSystem()) sounds->play(SoundSystem::Shot);
+        playSystemSound(SoundSystem::Shot);
         return;
     }
 }

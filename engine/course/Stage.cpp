@@ -8,6 +8,7 @@
 #include "common/Timer.h"
 #include "engine/app/AppCore.h"
 #include "engine/course/Course.h"
+#include "engine/course/CourseSounds.h"
 #include "engine/course/StageManager.h"
 #include "engine/course/TargetManager.h"
 #include "engine/results/RunData.h"
@@ -44,9 +45,7 @@ void reportActiveStage() {
     report("SACT", std::to_string(course ? course->currentStageIndex() : -1));
 }
 
-void playSound(int slot) {
-    if (auto sounds = getSoundSystem()) sounds->play(slot);
-}
+void playSound(int slot) { playSystemSound(slot); }
 
 std::shared_ptr<StageManager> currentStageManager() {
     auto course = getCourse();

@@ -13,6 +13,7 @@
 #include "engine/app/AppCore.h"
 #include "engine/ballistics/DistanceUnits.h"
 #include "engine/course/Course.h"
+#include "engine/course/CourseSounds.h"
 #include "engine/course/TargetRenderer.h"
 #include "engine/geometry/TargetScale.h"
 #include "engine/motion/TargetAction.h"
@@ -24,12 +25,6 @@
 namespace player {
 
 namespace {
-
-void playCourseSound(const std::string& name) {
-    auto course = getCourse();
-    if (!course) return;
-    if (auto sounds = course->soundList()) sounds->play(name);
-}
 
 std::shared_ptr<BallisticsManager> ballistics() {
     auto weapons = getWeaponManager();
