@@ -1,12 +1,35 @@
 #include "engine/geometry/TargetDat.h"
 
+#include <mutex>
+
+#include "common/File.h"
 #include "common/Log.h"
 #include "common/MediaCtrl.h"
 #include "common/Strings.h"
 
 namespace {
 constexpr float kFeetPerInch = 0.083333336f;
+
+// The media catalogue the size descriptions hold. A description reads its own
+// record from its ".dat" file every time it is made, so the catalogue's lists
+// are never consulted; scanning every media folder once per target would only
+// cost time. One catalogue is shared while any description holds it, and only
+// for the working folder it was made in.
+std::mutex gMediaMutex;
+std::weak_ptr<CMediaCtrl> gSharedMedia;
+std::u16string gSharedMediaFolder;
+
+std::shared_ptr<CMediaCtrl> sharedMediaCatalogue() {
+    std::lock_guard<std::mutex> lock(gMediaMutex);
+    const std::u16string folder = currentFolderWide();
+    std::shared_ptr<CMediaCtrl> media = gSharedMedia.lock();
+    if (media && folder == gSharedMediaFolder) return media;
+    media = CMediaCtrl::create();
+    gSharedMedia = media;
+    gSharedMediaFolder = folder;
+    return media;
 }
+}  // namespace
 
 TargetDat::TargetDat() : target_(new TargetRecord), object_(new ObjectRecord) {}
 
@@ -25,7 +48,7 @@ bool TargetDat::load(const std::string& name, bool isObject) {
     path += utf8ToWide(name);
     path += u".dat";
 
-    media_ = CMediaCtrl::create();
+    media_ = sharedMediaCatalogue();
     if (!media_) {
         Log::error("Unable to create media control");
         return false;

@@ -192,3 +192,19 @@ TEST(TargetScaleWithoutInfo, DefaultsTwoByFour) {
     scale.setDistance(15.0f);
     EXPECT_NEAR(scale.pixelWidth, 320.0f, 0.01f);
 }
+
+TEST_F(Geometry, RecordsWrittenLaterAreSeenByLaterDescriptions) {
+    // Descriptions share one media catalogue while any of them lives; each still
+    // reads its own record afresh.
+    auto first = scaleOf("T24x48");
+    ASSERT_TRUE(first);
+    writeTargetDat(tree->inWork("Targets/T24x48.dat"), 48.0f, 96.0f);
+    writeTargetDat(tree->inWork("Targets/NoDat.dat"), 12.0f, 12.0f);
+    auto second = scaleOf("T24x48");
+    auto third = scaleOf("NoDat");
+    ASSERT_TRUE(second && third);
+    EXPECT_FLOAT_EQ(first->widthFeet(), 2.0f);
+    EXPECT_FLOAT_EQ(second->widthFeet(), 4.0f);
+    EXPECT_FLOAT_EQ(third->widthFeet(), 1.0f);
+    EXPECT_EQ(std::static_pointer_cast<TargetDat>(first->info)->hasTargetRecord(), true);
+}
