@@ -331,8 +331,14 @@ bool updateFrame(float dt) {
         }
     }
     if (taken) {
-        if (request.category.empty() || request.name.empty() || request.path.empty()) return false;
-        if (!loadCourse(request.category, request.name, request.path)) return false;
+        // A request that cannot be loaded goes back to the course selection (in
+        // network mode the player waits for the station's next request).
+        if (request.category.empty() || request.name.empty() || request.path.empty() ||
+            !loadCourse(request.category, request.name, request.path)) {
+            Log::error("Unable to load course %s", request.path.c_str());
+            if (!isNetworkMode() && menuManager) menuManager->request(0);
+            return true;
+        }
         if (request.start && currentCourse) currentCourse->start();
         return true;
     }

@@ -147,7 +147,7 @@ TEST_F(AppCore, NoShotIsTakenInThePassThatLoadsACourse) {
     EXPECT_EQ(shots.size(), 2u);
 }
 
-TEST_F(AppCore, ACourseRequestThatCannotBeLoadedEndsTheProgram) {
+TEST_F(AppCore, ACourseRequestThatCannotBeLoadedReturnsToTheCourseSelection) {
     struct Case {
         const char* category;
         const char* name;
@@ -158,8 +158,10 @@ TEST_F(AppCore, ACourseRequestThatCannotBeLoadedEndsTheProgram) {
                    Case{"Menu", "X", ""}}) {
         if (!getDisplay()) ASSERT_TRUE(engineInit());
         requestCourse(c.category, c.name, c.path, false);
-        EXPECT_FALSE(updateFrame(0.016f)) << c.path;
-        EXPECT_TRUE(engineUpdate(0.016f) || true);
+        EXPECT_TRUE(updateFrame(0.016f)) << c.path;
+        EXPECT_TRUE(testsupport::logContains("Unable to load course")) << c.path;
+        EXPECT_EQ(getMenuManager()->pendingRequest(), 0) << c.path;
+        EXPECT_FALSE(quitRequested.load());
         shutdownSystems();
         resetEngineState();
         programFlags = kFlagTestMode;
