@@ -758,10 +758,13 @@ TEST_F(CourseDocTest, ShippedSamplesListInOrderAndOpenCleanly) {
     auto found = std::find(list->categories.begin(), list->categories.end(), "Samples");
     ASSERT_NE(found, list->categories.end());
     list->selectCategory(static_cast<int>(found - list->categories.begin()));
-    ASSERT_GE(list->courses.size(), 3u);
-    EXPECT_EQ(list->courses[0]->file, "Basic Drill");
-    EXPECT_EQ(list->courses[1]->file, "Steel Challenge");
-    EXPECT_EQ(list->courses[2]->file, "Night Qualification");
+    // Exactly the shipped courses, in the shipped order (the generated sample
+    // course replaces its shipped copy instead of adding a second file).
+    std::vector<std::string> files;
+    for (const auto& item : list->courses) files.push_back(item->file);
+    EXPECT_EQ(files, (std::vector<std::string>{"Basic Drill", "Steel Challenge", "Night Qualification",
+                                                "Training Tour"}));
+    EXPECT_EQ(list->sortListOf("Samples"), files);
     auto lighting = LightingConditions::create();
     for (const auto& item : list->courses) {
         SCOPED_TRACE(item->path);

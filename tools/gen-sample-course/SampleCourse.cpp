@@ -181,6 +181,9 @@ std::shared_ptr<CourseEditor> build() {
 bool write() {
     auto course = build();
     if (!course) return false;
+    // The tree may already hold the shipped copy: replace it rather than have the
+    // save pick the next free name ("Training Tour0").
+    course->baseName = kName;
     return course->save();
 }
 
