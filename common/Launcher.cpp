@@ -7,6 +7,7 @@
 #include "platform/sys/WindowList.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 // The build's version; the build may set it, else it follows the project's 1.0.0.
@@ -22,12 +23,18 @@ const char* const kUpdaterWindowTitle = "Lane Software Updater";
 namespace {
 
 // The path made absolute against the working folder, "." and ".." folded away
-// without touching the file system (as a full-path function does).
+// without touching the file system (as a full-path function does); empty when a
+// relative path meets a working folder that cannot be obtained.
 std::string absolutePath(const std::string& path) {
     std::string p = path;
     for (char& c : p)
         if (c == '\\') c = '/';
-    if (p.empty() || p[0] != '/') p = currentFolder() + p;
+    if (p.empty() || p[0] != '/') {
+        std::error_code error;
+        (void)std::filesystem::current_path(error);
+        if (error) return std::string();
+        p = currentFolder() + p;
+    }
     std::vector<std::string> parts;
     size_t start = 0;
     while (start <= p.size()) {
@@ -100,7 +107,7 @@ std::string inFolder(const std::string& folder, const std::string& name) {
 bool startProcess(const std::string& program, const std::string& arguments, const std::string& folder) {
     if (program.empty()) return false;
     std::string absolute = absolutePath(program);
-    if (absolute.size() > 259) return false;
+    if (absolute.empty() || absolute.size() > 259) return false;
     std::string resolved = resolvePath(absolute);
     std::string workFolder = folder.empty() ? fileFolder(resolved) : resolvePath(folder);
     return platform::spawnDetached(resolved, splitWords(arguments), workFolder);

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <new>
 
 namespace {
@@ -25,8 +26,13 @@ std::u16string widen(const std::string& text) {
     return utf8ToWide(isValidUtf8(text) ? text : cp1252ToUtf8(text));
 }
 
-// The working folder without its trailing separator.
+// The working folder without its trailing separator; empty when it cannot be
+// obtained (it was removed, for instance), so that nothing is made or read at
+// the file system's root in its place.
 std::u16string workingFolder() {
+    std::error_code error;
+    std::filesystem::path current = std::filesystem::current_path(error);
+    if (error || current.empty()) return std::u16string();
     std::u16string folder = currentFolderWide();
     while (folder.size() > 1 && (folder.back() == u'/' || folder.back() == u'\\')) folder.pop_back();
     return folder;
@@ -141,8 +147,14 @@ std::vector<std::string> tokens(const std::string& line) {
     return out;
 }
 
+// The record file of a media path; empty when it lies in a media folder of a
+// working folder that cannot be obtained.
 std::string recordPath(const std::u16string& path, const char16_t* folder, bool inFolder) {
-    if (inFolder || alwaysInFolder.load()) return narrow(join(join(workingFolder(), folder), baseNameOf(path)) + u".dat");
+    if (inFolder || alwaysInFolder.load()) {
+        std::u16string working = workingFolder();
+        if (working.empty()) return std::string();
+        return narrow(join(join(working, folder), baseNameOf(path)) + u".dat");
+    }
     return narrow(path + u".dat");
 }
 
@@ -152,6 +164,8 @@ std::shared_ptr<CMediaCtrl> CMediaCtrl::create() {
     std::shared_ptr<CMediaCtrl> media(new (std::nothrow) CMediaCtrl());
     if (!media) return media;
     media->workingFolder_ = workingFolder();
+    // Without a working folder there are no media folders to make, convert or scan.
+    if (media->workingFolder_.empty()) return media;
     for (int type = 0; type < kMediaTypes; ++type) createDirectory(narrow(join(media->workingFolder_, kCreateFolder[type])));
     for (int type = 0; type < kMediaTypes; ++type) {
         std::u16string list = join(media->workingFolder_, kLegacyList[type]);
@@ -180,7 +194,7 @@ const std::vector<const MediaEntry*>& CMediaCtrl::kindList(int kind) const {
 }
 
 bool CMediaCtrl::convertLegacyList(int type, const std::u16string& listFile) {
-    if (type < 0 || type >= kMediaTypes) return false;
+    if (type < 0 || type >= kMediaTypes || workingFolder_.empty()) return false;
     std::shared_ptr<File> list = File::create();
     if (!list || !list->openRead(narrow(listFile), File::Text)) return false;
 
@@ -216,7 +230,7 @@ bool CMediaCtrl::convertLegacyList(int type, const std::u16string& listFile) {
 }
 
 void CMediaCtrl::scanFolder(int type) {
-    if (type < 0 || type >= kMediaTypes) return;
+    if (type < 0 || type >= kMediaTypes || workingFolder_.empty()) return;
     std::vector<std::string> names;
     listFiles(narrow(join(join(workingFolder_, kScanFolder[type]), u"*.dat")), names);
     for (const std::string& name : names) {
@@ -254,7 +268,7 @@ bool CMediaCtrl::readTarget(const std::u16string& path, TargetRecord& record, bo
 
     std::string file = recordPath(path, u"Targets", inFolder);
     std::string bytes;
-    if (!readFileWhole(file, bytes)) return false;
+    if (file.empty() || !readFileWhole(file, bytes)) return false;
     if (bytes.size() < kHeaderSize) {
         Log::error("Target record %s is shorter than its header.", file.c_str());
         return false;
@@ -320,7 +334,7 @@ bool CMediaCtrl::readTarget(const std::u16string& path, TargetRecord& record, bo
 bool CMediaCtrl::readObject(const std::u16string& path, ObjectRecord& record, bool inFolder) {
     std::string file = recordPath(path, u"Objects", inFolder);
     std::string bytes;
-    if (!readFileWhole(file, bytes)) return false;
+    if (file.empty() || !readFileWhole(file, bytes)) return false;
     if (bytes.size() < kHeaderSize) {
         Log::error("Object record %s is shorter than its header.", file.c_str());
         return false;

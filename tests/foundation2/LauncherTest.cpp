@@ -72,6 +72,22 @@ TEST_F(LauncherTest, StartProcessRefusesWhatCannotStart) {
     EXPECT_FALSE(logContains("Error: ")) << "starting programs logs nothing";
 }
 
+TEST_F(LauncherTest, WithoutAWorkingFolderOnlyAbsolutePathsStart) {
+    std::string marker = program(dir.file("tool.sh"), "tool");
+    fs::create_directories(dir.file("gone"));
+    bool relative = true, absolute = false;
+    {
+        ScopedCwd inside(dir.file("gone"));
+        fs::remove(dir.file("gone"));
+        // Taken against the root in place of the lost folder, this would name a program.
+        relative = startProcess("usr/bin/true");
+        absolute = startProcess(dir.file("tool.sh"), "", dir.path());
+    }
+    EXPECT_FALSE(relative) << "a relative path cannot be made absolute";
+    EXPECT_TRUE(absolute);
+    EXPECT_EQ(ran(marker), dir.file("tool.sh") + "||" + dir.path());
+}
+
 TEST_F(LauncherTest, TheNearestUsableLauncherFileWins) {
     std::string a = program(dir.file("A/launch.sh"), "a");
     std::string b = program(dir.file("B/launch.sh"), "b");

@@ -71,6 +71,28 @@ TEST_F(MediaTest, AnEmptyWorkingFolderGainsTheMediaFolders) {
     EXPECT_FALSE(logContains("Error: "));
 }
 
+TEST_F(MediaTest, AWorkingFolderThatIsGoneMakesNothingElsewhere) {
+    // Folders that already exist at the root are not ours to judge.
+    std::vector<std::string> checked;
+    for (const char* f : {"/Targets", "/Backgrounds", "/Objects", "/Sounds"})
+        if (!fs::exists(f)) checked.push_back(f);
+    fs::create_directories("gone");
+    writeText("gone/Targets/X.dat", Bytes().header(u"Targets\\X.png", u"X").target(0, 1).b);
+    std::shared_ptr<CMediaCtrl> media;
+    TargetRecord r;
+    bool read = true;
+    {
+        ScopedCwd inside(dir.file("gone"));
+        fs::remove_all(dir.file("gone"));
+        media = CMediaCtrl::create();
+        read = CMediaCtrl::readTarget(u"X", r, true);
+    }
+    ASSERT_TRUE(media);
+    for (int t = 0; t < CMediaCtrl::kMediaTypes; ++t) EXPECT_EQ(media->count(t), 0);
+    EXPECT_FALSE(read);
+    for (const std::string& f : checked) EXPECT_FALSE(fs::exists(f)) << f;
+}
+
 TEST_F(MediaTest, FoldersAreScannedIntoEntriesAndKinds) {
     writeText("Targets/A.dat", Bytes().header(u"Targets\\A.png", u"Alpha").target(0, 0, 2).b);
     writeText("Targets/B.dat", Bytes().header(u"Targets\\B.png", u"Bravo").target(0, 0, 9).b);

@@ -108,6 +108,18 @@ TEST_F(StoresTest, MalformedGlobalSettingsAreKeptAsideBeforeTheyAreRewritten) {
     EXPECT_EQ(readText(g->backupPath()), broken);
 }
 
+TEST_F(StoresTest, AnUnreadableFileThatCannotBeKeptAsideIsNotOverwritten) {
+    const std::string broken = "shooter1X = 40\nno delimiter\n";
+    writeText("Settings.ini", broken);
+    ASSERT_EQ(mkdir("Settings.ini.bak", 0755), 0);  // the copy cannot be made
+    auto g = GlobalSettings::create("Settings.ini");
+    ASSERT_TRUE(g->loadFailed());
+    EXPECT_FALSE(g->save());
+    EXPECT_TRUE(logContains("Unable to write global settings."));
+    EXPECT_EQ(readText("Settings.ini"), broken) << "the operator's values stay on disk";
+    EXPECT_TRUE(g->loadFailed()) << "the next save tries the copy again";
+}
+
 TEST_F(StoresTest, GlobalSettingsFailedWritesAreReportedAndLeaveNothingHalfWritten) {
     auto missingFolder = GlobalSettings::create("nowhere/Settings.ini");
     ASSERT_TRUE(missingFolder);

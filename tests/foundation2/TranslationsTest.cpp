@@ -19,13 +19,13 @@ protected:
 TEST_F(TranslationsTest, CurrentLanguageThenEnglishThenTheKey) {
     writeText("Translations/A.ini",
               "[Language:Deutsch]\nName = Deutsch\n[Start]\nEnglish = Start\nDeutsch = Los\n"
-              "[Stop]\nEnglish = Stop\n[7Up]\nEnglish = seven\n[Multi]\nEnglish = one\n  two\n");
+              "[Stop]\nEnglish = Halt now\n[7Up]\nEnglish = seven\n[Multi]\nEnglish = one\n  two\n");
     auto t = Translations::create("Translations", "Deutsch");
     ASSERT_TRUE(t);
     EXPECT_EQ(t->language(), "Deutsch");
     EXPECT_EQ(t->translate("Start"), "Los");
     EXPECT_EQ(t->translate("START"), "Los") << "keys match without regard to case";
-    EXPECT_EQ(t->translate("Stop"), "Stop");
+    EXPECT_EQ(t->translate("Stop"), "Halt now") << "a key with only an English text gives it";
     EXPECT_EQ(t->translate("Missing"), "Missing");
     EXPECT_EQ(t->translate("MiSsInG"), "MiSsInG");
     EXPECT_EQ(t->translate("7Up"), "7Up") << "a key that starts with a digit is shown as it is";
@@ -43,19 +43,25 @@ TEST_F(TranslationsTest, TheFirstFileListedWins) {
 }
 
 TEST_F(TranslationsTest, AMalformedFileStopsLoadingAndLeavesNoLanguage) {
-    writeText("Translations/A.ini", "[Start]\nEnglish = Start\nDeutsch = Los\n");
-    writeText("Translations/B.ini", "[Broken]\nno delimiter here\n");
+    writeText("Translations/A.ini", "[Start]\nEnglish = Begin\nDeutsch = Los\n");
+    writeText("Translations/B.ini", "[Broken]\nEnglish = broken\nno delimiter here\n");
     writeText("Translations/C.ini", "[Late]\nEnglish = never read\n");
     auto t = Translations::create("Translations", "Deutsch");
     ASSERT_TRUE(t);
     EXPECT_EQ(t->language(), "");
-    EXPECT_EQ(t->translate("Start"), "Start") << "English text of the file read before";
+    EXPECT_EQ(t->translate("Start"), "Begin") << "English text of the file read before, not the Deutsch one";
+    EXPECT_EQ(t->translate("Broken"), "Broken") << "nothing of the malformed file is used";
     EXPECT_EQ(t->translate("Late"), "Late");
 }
 
 TEST_F(TranslationsTest, WithoutFolderTheSingleFileIsRead) {
-    writeText("Translations.ini", "[Start]\nEnglish = Begin\n");
-    EXPECT_EQ(Translations::create("Translations")->translate("Start"), "Begin");
+    writeText("Translations.ini", "[Start]\nEnglish = Begin\nDeutsch = Los\n");
+    auto t = Translations::create("Translations", "Deutsch");
+    EXPECT_EQ(t->language(), "Deutsch");
+    EXPECT_EQ(t->translate("Start"), "Los");
+    writeText("Translations/readme.txt", "no ini here");
+    EXPECT_EQ(Translations::create("Translations", "Deutsch")->translate("Start"), "Start")
+        << "a folder without files does not fall back to the single file";
 }
 
 TEST_F(TranslationsTest, NothingToReadGivesTheKeys) {
