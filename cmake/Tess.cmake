@@ -37,6 +37,9 @@ function(tess_add_test name)
   add_dependencies(${name} datatree)
   if(T_XVFB)
     add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1280x720x24" $<TARGET_FILE:${name}>)
+    # xvfb-run -a picks the first free display number; two starting at once can
+    # pick the same one, so the tests that need a server take turns.
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK xvfb)
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()
