@@ -1,5 +1,6 @@
 #include "coursefile/CourseList.h"
 
+#include "common/CourseXml.h"
 #include "common/File.h"
 #include "common/Log.h"
 #include "coursefile/CourseNames.h"
@@ -45,14 +46,15 @@ std::shared_ptr<CourseItem> CourseItem::create(const std::string& path) {
 }
 
 bool CourseItem::load(const std::string& coursePath) {
+    // Read like the course reader reads a course file (size limit, byte-order
+    // mark); the course element is the root element, and a declaration or
+    // comments before it are passed over.
     tinyxml2::XMLDocument doc;
-    if (!parseXmlFile(coursePath, doc)) {
+    if (loadCourseXml(coursePath, doc) == CourseXmlStatus::Unreadable) {
         Log::error("Unable to load sort list");
         return false;
     }
-    // The course element is the root element; a declaration or comments before
-    // it are passed over, as the course reader does.
-    const tinyxml2::XMLElement* course = doc.RootElement();
+    const tinyxml2::XMLElement* course = courseRootElement(doc);
     if (!course) {
         Log::error("Unable to find children nodes");
         return false;

@@ -292,7 +292,16 @@ TEST_F(CourseListTest, ItemsReadNameAndDescription) {
     EXPECT_EQ(item->Description, "Desc");
     EXPECT_EQ(item->file, "one");
     EXPECT_EQ(item->order, editor::CourseItem::kUnlisted);
+    writeText(dir.file("Courses/C/comment.crs"), "<!-- no course -->\n");
+    writeText(dir.file("Courses/C/bom.crs"), "\xEF\xBB\xBF<Course><Name>Marked</Name></Course>");
+    auto marked = editor::CourseItem::create("Courses/C/bom.crs");
+    ASSERT_TRUE(marked);
+    EXPECT_EQ(marked->Name, "Marked");
+    resetLog();
     EXPECT_FALSE(editor::CourseItem::create("Courses/C/empty.crs"));
+    EXPECT_FALSE(editor::CourseItem::create("Courses/C/comment.crs"));
+    EXPECT_TRUE(logContains("Unable to find children nodes"));
+    EXPECT_FALSE(logContains("Unable to load sort list"));
     EXPECT_FALSE(editor::CourseItem::create("Courses/C/missing.crs"));
     EXPECT_TRUE(logContains("Unable to load sort list"));
 }
