@@ -90,6 +90,32 @@ TEST_F(RetardationTest, EachModelUsesTheBandAboveTheSpeedAtEveryEdge) {
     }
 }
 
+// Middle bands of the published table, written out here so that a slip in the
+// built-in copy shows (the first and last bands are checked above).
+TEST_F(RetardationTest, MiddleBandsFollowThePublishedTable) {
+    struct Spot {
+        int model;
+        double v;  // a speed inside the band
+        double a, m;
+    } spots[] = {
+        {0, 3500.0, 2.894751026819746e-04, 1.875},     // G1 above 3450
+        {0, 1070.0, 2.938236954847331e-14, 5.125},     // G1 above 1060
+        {0, 620.0, 5.71117468873424e-05, 1.950},       // G1 above 600
+        {1, 1100.0, 7.15571228255369e-23, 7.91913562392361},  // G2 above 1060
+        {2, 1200.0, 1.84029481181151e-13, 4.81927320350395},  // G5 above 1116
+        {3, 1500.0, 1.66676386084348e-03, 1.60085100195952},  // G6 above 1311
+        {4, 2000.0, 2.33355948302505e-03, 1.52693913274526},  // G7 above 1470
+        {5, 1115.0, 2.0538037167098e-16, 5.80410776994789},   // G8 above 1088
+    };
+    for (const Spot& s : spots) {
+        writeAmmunition("M", "[Ammunition]\nBC = 0.5\nDragFunction = " + std::to_string(s.model) + "\n");
+        std::shared_ptr<Ballistics> b = Ballistics::create(root() + "Settings/Ammunition/M.ini");
+        ASSERT_TRUE(b);
+        const double expected = s.a * std::pow(s.v, s.m) / 0.5;
+        EXPECT_NEAR(b->retardation(s.v), expected, expected * 1e-12) << "model " << s.model << " at " << s.v;
+    }
+}
+
 TEST_F(RetardationTest, UnknownModelGivesMinusOne) {
     writeAmmunition("M", "[Ammunition]\nDragFunction = 9\n");
     std::shared_ptr<Ballistics> b = Ballistics::create(root() + "Settings/Ammunition/M.ini");
