@@ -14,41 +14,25 @@ GUIButton::~GUIButton() = default;
 void GUIButton::update(float) {}
 
 bool GUIButton::load(const tinyxml2::XMLElement* element) {
-    for (const tinyxml2::XMLElement* child = element->FirstChildElement(); child;
-         child = child->NextSiblingElement()) {
-        if (!layout::hasContent(child)) continue;
-        std::string tag = child->Name();
-        if (tag == "X")
-            setLayoutX(layout::toFloat(child));
-        else if (tag == "Y")
-            setLayoutY(layout::toFloat(child));
-        else if (tag == "AlignX") {
-            if (layout::text(child) == "Center") centerX_ = true;
+    layout::readSettings(element, [this](const std::string& tag, const tinyxml2::XMLElement* child) {
+        if (readCommonSetting(tag, child)) return true;
+        if (tag == "AlignX") {
+            if (layout::isCenter(child)) centerX_ = true;
         } else if (tag == "AlignY") {
-            if (layout::text(child) == "Center") centerY_ = true;
-        } else if (tag == "Name")
-            setName(layout::text(child));
-        else if (tag == "Text")
+            if (layout::isCenter(child)) centerY_ = true;
+        } else if (tag == "Text")
             text_ = guiTranslate(layout::text(child));
         else if (tag == "Color")
             textColor_ = layout::toColor(child);
         else if (tag == "PointSize")
             pointSize_ = layout::toFloat(child);
-        else if (tag == "Enabled")
-            enabled = layout::toBool(child);
         else if (tag == "Resource")
             spriteName_ = layout::text(child);
-    }
-    std::shared_ptr<GUIManager> manager = getGUIManager();
-    if (!manager) return true;
-    GUIRect sprite;
-    if (!manager->getBackend()->getSprite(GUIAtlasKind::Buttons, spriteName_, sprite)) return false;
-    float fw = sprite.w / 3.0f;
-    source_ = {sprite.x, sprite.y, fw, sprite.h};
+        return true;
+    });
     // A layout button keeps its top-left corner at its position, whatever its
     // alignment settings say.
-    destination_ = {absX, absY, fw, sprite.h};
-    return true;
+    return placeSprite(false);
 }
 
 bool GUIButton::setup(float px, float py, const std::string& newName, const std::string& textKey,
@@ -64,16 +48,16 @@ bool GUIButton::setup(float px, float py, const std::string& newName, const std:
     pointSize_ = size;
     enabled = isEnabled;
     spriteName_ = spriteName;
+    return placeSprite(true);
+}
+
+bool GUIButton::placeSprite(bool applyCentre) {
     std::shared_ptr<GUIManager> manager = getGUIManager();
     if (!manager) return true;
     GUIRect sprite;
-    if (!manager->getBackend()->getSprite(GUIAtlasKind::Buttons, spriteName_, sprite)) return false;
-    float fw = sprite.w / 3.0f;
-    source_ = {sprite.x, sprite.y, fw, sprite.h};
-    destination_.x = centerX_ ? absX - fw / 2.0f : absX;
-    destination_.y = centerY_ ? absY - sprite.h / 2.0f : absY;
-    destination_.w = fw;
-    destination_.h = sprite.h;
+    if (!lookUpButtonFrames(*manager->getBackend(), spriteName_, 3, sprite, source_, destination_)) return false;
+    if (applyCentre && centerX_) destination_.x -= destination_.w / 2.0f;
+    if (applyCentre && centerY_) destination_.y -= sprite.h / 2.0f;
     return true;
 }
 
@@ -89,9 +73,7 @@ bool GUIButton::mouseDown(int px, int py) {
         return false;
     }
     guiPlaySound("ClickSound");
-    GUIDrawBackend* backend = manager->getBackend();
-    if (backend->hasAtlas(GUIAtlasKind::Buttons))
-        source_.x = backend->getSpriteX(GUIAtlasKind::Buttons, spriteName_) + source_.w;
+    setButtonFrameX(spriteName_, source_.w, source_.x);
     guiPostMessage(name, GUIMessageType::Pressed);
     pressed_ = true;
     return true;
@@ -100,23 +82,15 @@ bool GUIButton::mouseDown(int px, int py) {
 bool GUIButton::mouseUp(int, int) {
     if (!pressed_) return false;
     pressed_ = false;
-    std::shared_ptr<GUIManager> manager = getGUIManager();
-    if (manager) {
-        GUIDrawBackend* backend = manager->getBackend();
-        if (backend->hasAtlas(GUIAtlasKind::Buttons))
-            source_.x = backend->getSpriteX(GUIAtlasKind::Buttons, spriteName_);
-        guiPostMessage(name, GUIMessageType::Released);
-    }
+    setButtonFrameX(spriteName_, 0.0f, source_.x);
+    guiPostMessage(name, GUIMessageType::Released);
     return true;
 }
 
+// No "DisableSound" for buttons.
 void GUIButton::setEnabled(bool value) {
     enabled = value;
-    std::shared_ptr<GUIManager> manager = getGUIManager();
-    if (!manager) return;
-    GUIDrawBackend* backend = manager->getBackend();
-    if (!backend->hasAtlas(GUIAtlasKind::Buttons)) return;
-    source_.x = backend->getSpriteX(GUIAtlasKind::Buttons, spriteName_) + (value ? 0.0f : 2.0f * source_.w);
+    setButtonFrameX(spriteName_, value ? 0.0f : 2.0f * source_.w, source_.x);
 }
 
 void GUIButton::draw(float) {

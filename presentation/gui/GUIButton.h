@@ -39,6 +39,10 @@ public:
     const GUIRect& getDestination() const { return destination_; }
 
 private:
+    // Looks the sprite up and sets the frames; the centre flags move the
+    // destination only for a button built in code.
+    bool placeSprite(bool applyCentre);
+
     std::string text_;
     std::string spriteName_ = "Button";
     WidgetColor textColor_{0.0f, 0.0f, 0.0f, 1.0f};

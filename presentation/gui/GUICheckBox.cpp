@@ -13,30 +13,21 @@ GUICheckBox::~GUICheckBox() { toggle_.reset(); }
 
 bool GUICheckBox::load(const tinyxml2::XMLElement* element) {
     bool checked = false;
-    for (const tinyxml2::XMLElement* child = element->FirstChildElement(); child;
-         child = child->NextSiblingElement()) {
-        if (!layout::hasContent(child)) continue;
-        std::string tag = child->Name();
-        if (tag == "X")
-            setLayoutX(layout::toFloat(child));
-        else if (tag == "Y")
-            setLayoutY(layout::toFloat(child));
-        else if (tag == "AlignX") {
-            if (layout::text(child) == "Center") centerX_ = true;
-        } else if (tag == "Name")
-            setName(layout::text(child));
-        else if (tag == "Text")
+    layout::readSettings(element, [&](const std::string& tag, const tinyxml2::XMLElement* child) {
+        if (readCommonSetting(tag, child)) return true;
+        if (tag == "AlignX") {
+            if (layout::isCenter(child)) centerX_ = true;
+        } else if (tag == "Text")
             text_ = guiTranslate(layout::text(child));
         else if (tag == "Color")
             color_ = layout::toColor(child);
         else if (tag == "PointSize")
             pointSize_ = layout::toFloat(child);
-        else if (tag == "Enabled")
-            enabled = layout::toBool(child);
         else if (tag == "Checked")
             checked = layout::toBool(child);
         // AlignY is accepted and has no effect.
-    }
+        return true;
+    });
     return setup(checked);
 }
 

@@ -49,42 +49,26 @@ GUIDialog::GUIDialog(GUIElement* parentElement) : GUIElement(parentElement) {
 GUIDialog::~GUIDialog() { children_.clear(); }
 
 bool GUIDialog::load(const tinyxml2::XMLElement* element) {
-    for (const tinyxml2::XMLElement* child = element->FirstChildElement(); child;
-         child = child->NextSiblingElement()) {
-        if (!layout::hasContent(child)) continue;
-        std::string tag = child->Name();
-        if (tag == "Name")
-            setName(layout::text(child));
-        else if (tag == "X")
-            setLayoutX(layout::toFloat(child));
-        else if (tag == "Y")
-            setLayoutY(layout::toFloat(child));
-        else if (tag == "Width")
-            width = layout::toEvenSize(child);
-        else if (tag == "Height")
-            height = layout::toEvenSize(child);
-        else if (tag == "Alpha")
+    bool read = layout::readSettings(element, [this](const std::string& tag, const tinyxml2::XMLElement* child) {
+        if (readCommonSetting(tag, child) || readEvenSize(tag, child)) return true;
+        if (tag == "Alpha")
             alpha = layout::toFloat(child);
         else if (tag == "Hidden")
             hidden = layout::toBool(child);
-        else if (tag == "Enabled")
-            enabled = layout::toBool(child);
-        else {
-            std::unique_ptr<GUIElement> widget = GUIElement::createFromXml(this, child, tag);
-            if (!widget) return false;
-            children_.push_back(std::move(widget));
-        }
-    }
+        else
+            return container::addWidget(this, children_, child, tag);
+        return true;
+    });
+    if (!read) return false;
     if (!layoutNineSlices(GUIAtlasKind::Dialog, kDialogSlices, absX, absY, width, height, sources_, destinations_,
                           haveSlices_))
         return false;
+    // A panel without Enabled true disables all its children.
     setEnabled(enabled);
     return true;
 }
 
-void GUIDialog::update(float elapsed) {
-    for (auto& child : children_) child->update(elapsed);
-}
+void GUIDialog::update(float elapsed) { container::updateAll(children_, elapsed); }
 
 void GUIDialog::draw(float elapsed) {
     if (hidden) return;
@@ -94,50 +78,30 @@ void GUIDialog::draw(float elapsed) {
         for (int i = 0; i < 9; ++i)
             manager->getBackend()->drawSprite(GUIAtlasKind::Dialog, destinations_[i], sources_[i], tint);
     }
-    for (auto& child : children_) child->draw(elapsed);
+    container::drawAll(children_, elapsed);
 }
 
-bool GUIDialog::charInput(int character) {
-    for (auto& child : children_)
-        if (child->charInput(character)) return true;
-    return false;
-}
-
-bool GUIDialog::keyDown(int keyCode) {
-    for (auto& child : children_)
-        if (child->keyDown(keyCode)) return true;
-    return false;
-}
+bool GUIDialog::charInput(int character) { return container::offerChar(children_, character); }
+bool GUIDialog::keyDown(int keyCode) { return container::offerKey(children_, keyCode); }
 
 bool GUIDialog::mouseDown(int px, int py) {
     if (hidden) return false;
-    GUIElement* taker = nullptr;
-    for (auto& child : children_) {
-        if (child->mouseDown(px, py)) {
-            taker = child.get();
-            break;
-        }
-    }
-    for (auto& child : children_) child->setActive(child.get() == taker);
-    return taker != nullptr;
+    return container::press(children_, px, py);
 }
 
 bool GUIDialog::mouseUp(int px, int py) {
     if (hidden) return false;
-    for (auto& child : children_)
-        if (child->mouseUp(px, py)) return true;
-    return false;
+    return container::releaseFirst(children_, px, py);
 }
 
 void GUIDialog::setEnabled(bool value) {
     enabled = value;
-    for (auto& child : children_) child->setEnabled(value);
+    container::enableAll(children_, value);
 }
 
 void GUIDialog::setActive(bool value) {
     active = value;
-    if (!value)
-        for (auto& child : children_) child->setActive(false);
+    if (!value) container::deactivateAll(children_);
 }
 
 }  // namespace player

@@ -38,12 +38,12 @@ public:
     void setEnabled(bool value) override;
     void setActive(bool value) override;
 
-    const std::vector<std::unique_ptr<GUIElement>>& getChildren() const { return children_; }
+    const GUIChildren& getChildren() const { return children_; }
     const NineSlices& getSliceSources() const { return sources_; }
     const NineSlices& getSliceDestinations() const { return destinations_; }
 
 private:
-    std::vector<std::unique_ptr<GUIElement>> children_;
+    GUIChildren children_;
     NineSlices sources_{};
     NineSlices destinations_{};
     bool haveSlices_ = false;

@@ -86,21 +86,9 @@ GUIEdit::~GUIEdit() = default;
 void GUIEdit::update(float) {}
 
 bool GUIEdit::load(const tinyxml2::XMLElement* element) {
-    for (const tinyxml2::XMLElement* child = element->FirstChildElement(); child;
-         child = child->NextSiblingElement()) {
-        if (!layout::hasContent(child)) continue;
-        std::string tag = child->Name();
-        if (tag == "Name")
-            setName(layout::text(child));
-        else if (tag == "X")
-            setLayoutX(layout::toFloat(child));
-        else if (tag == "Y")
-            setLayoutY(layout::toFloat(child));
-        else if (tag == "Width")
-            width = layout::toEvenSize(child);
-        else if (tag == "Height")
-            height = layout::toEvenSize(child);
-        else if (tag == "DefaultText")
+    layout::readSettings(element, [this](const std::string& tag, const tinyxml2::XMLElement* child) {
+        if (readCommonSetting(tag, child) || readEvenSize(tag, child)) return true;
+        if (tag == "DefaultText")
             text_ = guiTranslate(layout::text(child));
         else if (tag == "ClearDefault")
             clearDefault_ = layout::toBool(child);
@@ -108,8 +96,6 @@ bool GUIEdit::load(const tinyxml2::XMLElement* element) {
             textColor_ = layout::toColor(child);
         else if (tag == "PointSize")
             pointSize_ = layout::toFloat(child);
-        else if (tag == "Enabled")
-            enabled = layout::toBool(child);
         else if (tag == "Centered")
             centered_ = layout::toBool(child);
         else if (tag == "Decimal")
@@ -123,7 +109,8 @@ bool GUIEdit::load(const tinyxml2::XMLElement* element) {
             maximum_ = layout::toFloat(child);
             hasMaximum_ = true;
         }
-    }
+        return true;
+    });
     if (!layoutNineSlices(GUIAtlasKind::Edit, kEditSlices, absX, absY, width, height, sources_, destinations_,
                           haveSlices_))
         return false;

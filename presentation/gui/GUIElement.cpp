@@ -25,6 +25,18 @@ namespace player {
 
 namespace layout {
 
+bool readSettings(const tinyxml2::XMLElement* element, const SettingReader& read) {
+    if (!element) return true;
+    for (const tinyxml2::XMLElement* child = element->FirstChildElement(); child;
+         child = child->NextSiblingElement()) {
+        if (!hasContent(child)) continue;
+        if (!read(child->Name(), child)) return false;
+    }
+    return true;
+}
+
+bool isCenter(const tinyxml2::XMLElement* element) { return text(element) == "Center"; }
+
 std::string text(const tinyxml2::XMLElement* element) {
     const char* t = element ? element->GetText() : nullptr;
     return t ? std::string(t) : std::string();
@@ -67,18 +79,137 @@ void guiPostMessage(const std::string& name, int type) {
     if (queue) queue->post(name, type);
 }
 
+GUIDrawBackend* guiAtlasBackend(GUIAtlasKind atlas) {
+    std::shared_ptr<GUIManager> manager = getGUIManager();
+    if (!manager) return nullptr;
+    GUIDrawBackend* backend = manager->getBackend();
+    return backend->hasAtlas(atlas) ? backend : nullptr;
+}
+
+bool setButtonFrameX(const std::string& spriteName, float offset, float& x) {
+    GUIDrawBackend* backend = guiAtlasBackend(GUIAtlasKind::Buttons);
+    if (!backend) return false;
+    x = backend->getSpriteX(GUIAtlasKind::Buttons, spriteName) + offset;
+    return true;
+}
+
+bool setSixFrameX(const std::string& spriteName, float spriteWidth, bool secondHalf, int frame, float& x) {
+    GUIDrawBackend* backend = guiAtlasBackend(GUIAtlasKind::Buttons);
+    if (!backend) return false;
+    x = backend->getSpriteX(GUIAtlasKind::Buttons, spriteName) + (secondHalf ? spriteWidth / 2.0f : 0.0f);
+    if (frame != 0) x += static_cast<float>(frame) * (spriteWidth / 6.0f);
+    return true;
+}
+
+// Containers -------------------------------------------------------------------
+
+namespace container {
+
+void updateAll(const GUIChildren& list, float elapsed) {
+    for (const auto& child : list) child->update(elapsed);
+}
+
+void drawAll(const GUIChildren& list, float elapsed) {
+    for (const auto& child : list) child->draw(elapsed);
+}
+
+bool offerChar(const GUIChildren& list, int character) {
+    for (const auto& child : list)
+        if (child->charInput(character)) return true;
+    return false;
+}
+
+bool offerKey(const GUIChildren& list, int keyCode) {
+    for (const auto& child : list)
+        if (child->keyDown(keyCode)) return true;
+    return false;
+}
+
+bool press(const GUIChildren& list, int x, int y) {
+    GUIElement* taker = nullptr;
+    for (const auto& child : list) {
+        if (child->mouseDown(x, y)) {
+            taker = child.get();
+            break;
+        }
+    }
+    for (const auto& child : list) child->setActive(child.get() == taker);
+    return taker != nullptr;
+}
+
+bool releaseAll(const GUIChildren& list, int x, int y) {
+    bool any = false;
+    for (const auto& child : list)
+        if (child->mouseUp(x, y)) any = true;
+    return any;
+}
+
+bool releaseFirst(const GUIChildren& list, int x, int y) {
+    for (const auto& child : list)
+        if (child->mouseUp(x, y)) return true;
+    return false;
+}
+
+void enableAll(const GUIChildren& list, bool value) {
+    for (const auto& child : list) child->setEnabled(value);
+}
+
+void deactivateAll(const GUIChildren& list) {
+    for (const auto& child : list) child->setActive(false);
+}
+
+bool addWidget(GUIElement* parent, GUIChildren& list, const tinyxml2::XMLElement* element, const std::string& tag) {
+    std::unique_ptr<GUIElement> widget = GUIElement::createFromXml(parent, element, tag);
+    if (!widget) return false;
+    list.push_back(std::move(widget));
+    return true;
+}
+
+}  // namespace container
+
 // GUIElement ------------------------------------------------------------------
 
 GUIElement::GUIElement(GUIElement* parentElement) : parent(parentElement) {}
 
 GUIElement::~GUIElement() {
-    // A registry must never hand out a destroyed widget: drop the names this
-    // element registered that still point at it.
-    for (const std::weak_ptr<GUIControlMap>& weak : registeredIn_) {
-        if (std::shared_ptr<GUIControlMap> map = weak.lock()) {
-            if (!name.empty()) map->removeElement(name, this);
-        }
+    // A registry must never hand out a destroyed widget: drop every name this
+    // element registered that still points at it.
+    for (const auto& [weak, registered] : registeredIn_) {
+        if (std::shared_ptr<GUIControlMap> map = weak.lock()) map->removeElement(registered, this);
     }
+}
+
+bool GUIElement::readCommonSetting(const std::string& tag, const tinyxml2::XMLElement* child) {
+    if (tag == "X")
+        setLayoutX(layout::toFloat(child));
+    else if (tag == "Y")
+        setLayoutY(layout::toFloat(child));
+    else if (tag == "Name")
+        setName(layout::text(child));
+    else if (tag == "Enabled")
+        enabled = layout::toBool(child);
+    else
+        return false;
+    return true;
+}
+
+bool GUIElement::readEvenSize(const std::string& tag, const tinyxml2::XMLElement* child) {
+    if (tag == "Width")
+        width = layout::toEvenSize(child);
+    else if (tag == "Height")
+        height = layout::toEvenSize(child);
+    else
+        return false;
+    return true;
+}
+
+bool GUIElement::lookUpButtonFrames(GUIDrawBackend& backend, const std::string& spriteName, int frames,
+                                    GUIRect& sprite, GUIRect& source, GUIRect& destination) const {
+    if (!backend.getSprite(GUIAtlasKind::Buttons, spriteName, sprite)) return false;
+    float frameWidth = sprite.w / static_cast<float>(frames);
+    source = {sprite.x, sprite.y, frameWidth, sprite.h};
+    destination = {absX, absY, frameWidth, sprite.h};
+    return true;
 }
 
 bool GUIElement::charInput(int) { return false; }
@@ -138,17 +269,16 @@ void GUIElement::setName(const std::string& newName) {
         const std::shared_ptr<GUIControlMap>& map = root->getControlMap();
         if (!name.empty()) map->remove(name);
         map->add(newName, this);
-        bool known = false;
+        // Forget maps that are gone and the old name in this one; keep the
+        // names left in other roots, which still point here.
         for (auto it = registeredIn_.begin(); it != registeredIn_.end();) {
-            std::shared_ptr<GUIControlMap> m = it->lock();
-            if (!m) {
+            std::shared_ptr<GUIControlMap> m = it->first.lock();
+            if (!m || (m == map && (it->second == name || it->second == newName)))
                 it = registeredIn_.erase(it);
-                continue;
-            }
-            if (m == map) known = true;
-            ++it;
+            else
+                ++it;
         }
-        if (!known) registeredIn_.push_back(map);
+        registeredIn_.emplace_back(map, newName);
     }
     name = newName;
 }
@@ -215,46 +345,24 @@ std::unique_ptr<GUIElement> GUIElement::createFromXml(GUIElement* parent, const 
 
 GUILayer::~GUILayer() { children.clear(); }
 
-void GUILayer::update(float elapsed) {
-    for (auto& child : children) child->update(elapsed);
-}
+void GUILayer::update(float elapsed) { container::updateAll(children, elapsed); }
 
 void GUILayer::draw(float elapsed) {
     if (hidden) return;
-    for (auto& child : children) child->draw(elapsed);
+    container::drawAll(children, elapsed);
 }
 
-bool GUILayer::charInput(int character) {
-    for (auto& child : children)
-        if (child->charInput(character)) return true;
-    return false;
-}
-
-bool GUILayer::keyDown(int keyCode) {
-    for (auto& child : children)
-        if (child->keyDown(keyCode)) return true;
-    return false;
-}
+// Characters and keys reach the children of a hidden layer too.
+bool GUILayer::charInput(int character) { return container::offerChar(children, character); }
+bool GUILayer::keyDown(int keyCode) { return container::offerKey(children, keyCode); }
 
 bool GUILayer::mouseDown(int px, int py) {
     if (hidden) return false;
-    GUIElement* taker = nullptr;
-    for (auto& child : children) {
-        if (child->mouseDown(px, py)) {
-            taker = child.get();
-            break;
-        }
-    }
-    for (auto& child : children) child->setActive(child.get() == taker);
-    return taker != nullptr;
+    return container::press(children, px, py);
 }
 
-bool GUILayer::mouseUp(int px, int py) {
-    bool any = false;
-    for (auto& child : children)
-        if (child->mouseUp(px, py)) any = true;
-    return any;
-}
+// Releases reach the children of a hidden layer too.
+bool GUILayer::mouseUp(int px, int py) { return container::releaseAll(children, px, py); }
 
 std::shared_ptr<GUILayer> GUILayer::create(GUIElement* parent, const std::string& path) {
     std::shared_ptr<GUILayer> layer(new GUILayer(parent));
@@ -268,29 +376,24 @@ std::shared_ptr<GUILayer> GUILayer::create(GUIElement* parent, const std::string
         Log::error("GUI layout %s is not well-formed XML: %s", path.c_str(), document.ErrorStr());
         return nullptr;
     }
+    // The first node is the root. A declaration or comment in its place has no
+    // settings or widgets, so the layer stays empty.
     const tinyxml2::XMLNode* first = document.FirstChild();
     const tinyxml2::XMLElement* root = first ? first->ToElement() : nullptr;
     if (!root) {
-        Log::error("GUI layout %s must begin with its root element (no declaration or comment before it)",
+        Log::error("GUI layout %s does not begin with its root element (a declaration or comment stands before it): "
+                   "the layout is empty",
                    path.c_str());
-        return nullptr;
+        return layer;
     }
     if (!layer->loadRoot(root, path)) return nullptr;
     return layer;
 }
 
 bool GUILayer::loadRoot(const tinyxml2::XMLElement* root, const std::string& path) {
-    for (const tinyxml2::XMLElement* child = root->FirstChildElement(); child;
-         child = child->NextSiblingElement()) {
-        if (!layout::hasContent(child)) continue;
-        std::string tag = child->Name();
-        if (tag == "Name")
-            setName(layout::text(child));
-        else if (tag == "X")
-            setLayoutX(layout::toFloat(child));
-        else if (tag == "Y")
-            setLayoutY(layout::toFloat(child));
-        else if (tag == "Width")
+    return layout::readSettings(root, [&](const std::string& tag, const tinyxml2::XMLElement* child) {
+        if (readCommonSetting(tag, child)) return true;
+        if (tag == "Width")
             width = layout::toFloat(child);
         else if (tag == "Height")
             height = layout::toFloat(child);
@@ -298,19 +401,13 @@ bool GUILayer::loadRoot(const tinyxml2::XMLElement* root, const std::string& pat
             alignX(layout::text(child));
         else if (tag == "AlignY")
             alignY(layout::text(child));
-        else if (tag == "Enabled")
-            enabled = layout::toBool(child);
-        else {
-            std::unique_ptr<GUIElement> widget = GUIElement::createFromXml(this, child, tag);
-            if (!widget) {
-                Log::error("Unable to load GUI layout %s: element \"%s\" on line %d failed", path.c_str(),
-                           tag.c_str(), child->GetLineNum());
-                return false;
-            }
-            children.push_back(std::move(widget));
+        else if (!container::addWidget(this, children, child, tag)) {
+            Log::error("Unable to load GUI layout %s: element \"%s\" on line %d failed", path.c_str(), tag.c_str(),
+                       child->GetLineNum());
+            return false;
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 }  // namespace player

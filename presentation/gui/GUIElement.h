@@ -7,10 +7,13 @@
 // parent as written in the layout file; absX and absY are the absolute position
 // everything is drawn and hit-tested at.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "presentation/gui/GUIDrawBackend.h"
 #include "presentation/gui/GUIMessage.h"
 #include "presentation/gui/GUITypes.h"
 
@@ -84,12 +87,50 @@ protected:
     // The base handling of the message types 0 to 9.
     bool baseHandleMessage(const GUIMessage& message);
 
+    // The settings every widget reads alike: "X" and "Y" (placed against the
+    // parent), "Name" and "Enabled". True when the tag was one of them.
+    bool readCommonSetting(const std::string& tag, const tinyxml2::XMLElement* child);
+    // "Width" and "Height" as even whole numbers (dialog panels and edit
+    // fields). True when the tag was one of them.
+    bool readEvenSize(const std::string& tag, const tinyxml2::XMLElement* child);
+    // A sprite of `frames` equal frames side by side in the Buttons atlas: its
+    // rectangle, its first frame as the source and the frame's size at
+    // (absX, absY) as the destination. False when the atlas has no such sprite.
+    bool lookUpButtonFrames(GUIDrawBackend& backend, const std::string& spriteName, int frames, GUIRect& sprite,
+                            GUIRect& source, GUIRect& destination) const;
+
     std::string name;
     GUIElement* parent = nullptr;
 
 private:
-    std::vector<std::weak_ptr<GUIControlMap>> registeredIn_;
+    // Every (map, name) this element registered, so that it can leave them all
+    // when it is destroyed.
+    std::vector<std::pair<std::weak_ptr<GUIControlMap>, std::string>> registeredIn_;
 };
+
+// The children of a container (layer, dialog panel, radio group), in document
+// order, and the ways the containers hand input and drawing on to them.
+using GUIChildren = std::vector<std::unique_ptr<GUIElement>>;
+
+namespace container {
+void updateAll(const GUIChildren& list, float elapsed);
+void drawAll(const GUIChildren& list, float elapsed);
+// Offered in order until a child consumes it.
+bool offerChar(const GUIChildren& list, int character);
+bool offerKey(const GUIChildren& list, int keyCode);
+// Offered in order until a child takes the press; that child becomes active
+// and every other one inactive (the ones after it are not offered the press).
+bool press(const GUIChildren& list, int x, int y);
+// Every child gets the release; true when any took it.
+bool releaseAll(const GUIChildren& list, int x, int y);
+// Offered in order until a child takes the release.
+bool releaseFirst(const GUIChildren& list, int x, int y);
+void enableAll(const GUIChildren& list, bool value);
+void deactivateAll(const GUIChildren& list);
+// The widget of a child element, made by the factory with the parent and
+// appended; false when the factory makes nothing.
+bool addWidget(GUIElement* parent, GUIChildren& list, const tinyxml2::XMLElement* element, const std::string& tag);
+}  // namespace container
 
 // The container of a layout file: children in document order.
 class GUILayer : public GUIElement {
@@ -109,15 +150,22 @@ public:
     bool mouseUp(int x, int y) override;
     std::string getTypeName() const override { return "GUILayer"; }
 
-    const std::vector<std::unique_ptr<GUIElement>>& getChildren() const { return children; }
+    const GUIChildren& getChildren() const { return children; }
 
 protected:
     bool loadRoot(const tinyxml2::XMLElement* root, const std::string& path);
-    std::vector<std::unique_ptr<GUIElement>> children;
+    GUIChildren children;
 };
 
 // Helpers shared by the widgets' layout readers.
 namespace layout {
+// Calls read with the tag and the element of every child element that has
+// content, in document order; stops with false as soon as read answers false.
+using SettingReader = std::function<bool(const std::string& tag, const tinyxml2::XMLElement* child)>;
+bool readSettings(const tinyxml2::XMLElement* element, const SettingReader& read);
+// The element's text is "Center" (the alignment flags of labels, buttons and
+// check boxes: any other text changes nothing).
+bool isCenter(const tinyxml2::XMLElement* element);
 // The element's text, empty when it has none.
 std::string text(const tinyxml2::XMLElement* element);
 // A child element without content is ignored by every reader.
@@ -135,5 +183,16 @@ int truncateToInt(float value);
 // Sound and message helpers for widgets: nothing without a GUI manager.
 void guiPlaySound(const std::string& soundName);
 void guiPostMessage(const std::string& name, int type);
+
+// The GUI manager's draw back end when there is a manager and it has the
+// atlas, else null.
+GUIDrawBackend* guiAtlasBackend(GUIAtlasKind atlas);
+// Sets x to the sprite's x in the Buttons atlas plus the offset; nothing (and
+// false) without the atlas.
+bool setButtonFrameX(const std::string& spriteName, float offset, float& x);
+// Six-frame sprites (toggle and radio buttons): the first half for the normal
+// state, the second for the toggled or selected one; within a half, frame 0
+// normal, 1 pressed or released, 2 disabled. Sets x as setButtonFrameX does.
+bool setSixFrameX(const std::string& spriteName, float spriteWidth, bool secondHalf, int frame, float& x);
 
 }  // namespace player

@@ -13,17 +13,9 @@ GUILabel::~GUILabel() = default;
 void GUILabel::update(float) {}
 
 bool GUILabel::load(const tinyxml2::XMLElement* element) {
-    for (const tinyxml2::XMLElement* child = element->FirstChildElement(); child;
-         child = child->NextSiblingElement()) {
-        if (!layout::hasContent(child)) continue;
-        std::string tag = child->Name();
-        if (tag == "X")
-            setLayoutX(layout::toFloat(child));
-        else if (tag == "Y")
-            setLayoutY(layout::toFloat(child));
-        else if (tag == "Name")
-            setName(layout::text(child));
-        else if (tag == "Text")
+    layout::readSettings(element, [this](const std::string& tag, const tinyxml2::XMLElement* child) {
+        if (readCommonSetting(tag, child)) return true;
+        if (tag == "Text")
             text_ = guiTranslate(layout::text(child));
         else if (tag == "TranslateInput")
             translateInput_ = layout::toBool(child);
@@ -33,17 +25,16 @@ bool GUILabel::load(const tinyxml2::XMLElement* element) {
             shadowColor_ = layout::toColor(child);
         else if (tag == "PointSize")
             pointSize_ = layout::toFloat(child);
-        else if (tag == "Enabled")
-            enabled = layout::toBool(child);
         else if (tag == "AlignX") {
-            if (layout::text(child) == "Center") centerX_ = true;
+            if (layout::isCenter(child)) centerX_ = true;
         } else if (tag == "AlignY") {
-            if (layout::text(child) == "Center") centerY_ = true;
+            if (layout::isCenter(child)) centerY_ = true;
         } else if (tag == "Shadow")
             shadow_ = layout::toBool(child);
         else if (tag == "ShadowOffset")
             shadowOffset_ = layout::toInt(child);
-    }
+        return true;
+    });
     return true;
 }
 

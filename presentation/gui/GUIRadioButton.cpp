@@ -7,15 +7,6 @@
 
 namespace player {
 
-namespace {
-GUIDrawBackend* buttonsBackend() {
-    std::shared_ptr<GUIManager> manager = getGUIManager();
-    if (!manager) return nullptr;
-    GUIDrawBackend* backend = manager->getBackend();
-    return backend->hasAtlas(GUIAtlasKind::Buttons) ? backend : nullptr;
-}
-}  // namespace
-
 // GUIRadioButton ---------------------------------------------------------------
 
 GUIRadioButton::GUIRadioButton(GUIElement* parentElement) : GUIElement(parentElement) {}
@@ -23,43 +14,27 @@ GUIRadioButton::~GUIRadioButton() = default;
 
 void GUIRadioButton::update(float) {}
 
-float GUIRadioButton::spriteBaseX() const {
-    GUIDrawBackend* backend = buttonsBackend();
-    return backend ? backend->getSpriteX(GUIAtlasKind::Buttons, spriteName_) : 0.0f;
-}
-
 bool GUIRadioButton::load(const tinyxml2::XMLElement* element) {
-    for (const tinyxml2::XMLElement* child = element->FirstChildElement(); child;
-         child = child->NextSiblingElement()) {
-        if (!layout::hasContent(child)) continue;
-        std::string tag = child->Name();
-        if (tag == "X")
-            setLayoutX(layout::toFloat(child));
-        else if (tag == "Y")
-            setLayoutY(layout::toFloat(child));
-        else if (tag == "Name")
-            setName(layout::text(child));
-        else if (tag == "Text")
+    layout::readSettings(element, [this](const std::string& tag, const tinyxml2::XMLElement* child) {
+        if (readCommonSetting(tag, child)) return true;
+        if (tag == "Text")
             text_ = guiTranslate(layout::text(child));
         else if (tag == "Color")
             textColor_ = layout::toColor(child);
         else if (tag == "PointSize")
             pointSize_ = layout::toFloat(child);
-        else if (tag == "Enabled")
-            enabled = layout::toBool(child);
         else if (tag == "Selected")
             selected_ = layout::toBool(child);
         else if (tag == "Resource")
             spriteName_ = layout::text(child);
-    }
+        return true;
+    });
     std::shared_ptr<GUIManager> manager = getGUIManager();
     if (!manager) return true;
     GUIRect sprite;
-    if (!manager->getBackend()->getSprite(GUIAtlasKind::Buttons, spriteName_, sprite)) return false;
+    if (!lookUpButtonFrames(*manager->getBackend(), spriteName_, 6, sprite, source_, destination_)) return false;
     spriteWidth_ = sprite.w;
-    float fw = spriteWidth_ / 6.0f;
-    source_ = {sprite.x, sprite.y, fw, sprite.h};
-    destination_ = {absX, absY, fw, sprite.h};
+    // A disabled button keeps frame 0 until setEnabled.
     if (enabled) source_.x = sprite.x + (selected_ ? spriteWidth_ / 2.0f : 0.0f);
     return true;
 }
@@ -67,14 +42,13 @@ bool GUIRadioButton::load(const tinyxml2::XMLElement* element) {
 void GUIRadioButton::setSelected(bool value) {
     if (!enabled) return;
     selected_ = value;
-    if (buttonsBackend()) source_.x = spriteBaseX() + (selected_ ? spriteWidth_ / 2.0f : 0.0f);
+    setSixFrameX(spriteName_, spriteWidth_, selected_, 0, source_.x);
 }
 
+// No sound for radio buttons.
 void GUIRadioButton::setEnabled(bool value) {
     enabled = value;
-    if (!buttonsBackend()) return;
-    float half = spriteBaseX() + (selected_ ? spriteWidth_ / 2.0f : 0.0f);
-    source_.x = value ? half : half + 2.0f * (spriteWidth_ / 6.0f);
+    setSixFrameX(spriteName_, spriteWidth_, selected_, value ? 0 : 2, source_.x);
 }
 
 bool GUIRadioButton::mouseDown(int px, int py) {
@@ -95,8 +69,7 @@ bool GUIRadioButton::mouseDown(int px, int py) {
 bool GUIRadioButton::mouseUp(int, int) {
     if (!pressed_) return false;
     pressed_ = false;
-    if (buttonsBackend())
-        source_.x = spriteBaseX() + spriteWidth_ / 6.0f + (selected_ ? spriteWidth_ / 2.0f : 0.0f);
+    setSixFrameX(spriteName_, spriteWidth_, selected_, 1, source_.x);
     guiPostMessage(name, GUIMessageType::Released);
     return true;
 }
@@ -127,19 +100,13 @@ bool GUIRadioGroup::load(const tinyxml2::XMLElement* element) {
     // The children are placed relative to the group's parent.
     x = absX = parent ? parent->absX : 0.0f;
     y = absY = parent ? parent->absY : 0.0f;
-    for (const tinyxml2::XMLElement* child = element->FirstChildElement(); child;
-         child = child->NextSiblingElement()) {
-        if (!layout::hasContent(child)) continue;
-        std::string tag = child->Name();
+    return layout::readSettings(element, [this](const std::string& tag, const tinyxml2::XMLElement* child) {
         if (tag == "Name") {
             setName(layout::text(child));
-        } else {
-            std::unique_ptr<GUIElement> widget = GUIElement::createFromXml(this, child, tag);
-            if (!widget) return false;
-            children_.push_back(std::move(widget));
+            return true;
         }
-    }
-    return true;
+        return container::addWidget(this, children_, child, tag);
+    });
 }
 
 void GUIRadioGroup::select(GUIRadioButton* button) {
@@ -148,59 +115,41 @@ void GUIRadioGroup::select(GUIRadioButton* button) {
             static_cast<GUIRadioButton*>(child.get())->setSelected(child.get() == button);
 }
 
-void GUIRadioGroup::update(float elapsed) {
-    for (auto& child : children_) child->update(elapsed);
-}
+void GUIRadioGroup::update(float elapsed) { container::updateAll(children_, elapsed); }
 
 void GUIRadioGroup::draw(float elapsed) {
     if (hidden) return;
-    for (auto& child : children_) child->draw(elapsed);
+    container::drawAll(children_, elapsed);
 }
 
 bool GUIRadioGroup::charInput(int character) {
     if (hidden) return false;
-    for (auto& child : children_)
-        if (child->charInput(character)) return true;
-    return false;
+    return container::offerChar(children_, character);
 }
 
 bool GUIRadioGroup::keyDown(int keyCode) {
     if (hidden) return false;
-    for (auto& child : children_)
-        if (child->keyDown(keyCode)) return true;
-    return false;
+    return container::offerKey(children_, keyCode);
 }
 
 bool GUIRadioGroup::mouseDown(int px, int py) {
     if (hidden) return false;
-    GUIElement* taker = nullptr;
-    for (auto& child : children_) {
-        if (child->mouseDown(px, py)) {
-            taker = child.get();
-            break;
-        }
-    }
-    for (auto& child : children_) child->setActive(child.get() == taker);
-    return taker != nullptr;
+    return container::press(children_, px, py);
 }
 
 bool GUIRadioGroup::mouseUp(int px, int py) {
     if (hidden) return false;
-    bool any = false;
-    for (auto& child : children_)
-        if (child->mouseUp(px, py)) any = true;
-    return any;
+    return container::releaseAll(children_, px, py);
 }
 
 void GUIRadioGroup::setEnabled(bool value) {
     enabled = value;
-    for (auto& child : children_) child->setEnabled(value);
+    container::enableAll(children_, value);
 }
 
 void GUIRadioGroup::setActive(bool value) {
     active = value;
-    if (!value)
-        for (auto& child : children_) child->setActive(false);
+    if (!value) container::deactivateAll(children_);
 }
 
 }  // namespace player

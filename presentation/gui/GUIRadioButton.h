@@ -34,8 +34,6 @@ public:
     float getSpriteWidth() const { return spriteWidth_; }
 
 private:
-    float spriteBaseX() const;
-
     std::string text_;
     std::string spriteName_ = "RadioButton";
     GUIRect source_;
@@ -67,10 +65,10 @@ public:
     void setEnabled(bool value) override;
     void setActive(bool value) override;
 
-    const std::vector<std::unique_ptr<GUIElement>>& getChildren() const { return children_; }
+    const GUIChildren& getChildren() const { return children_; }
 
 private:
-    std::vector<std::unique_ptr<GUIElement>> children_;
+    GUIChildren children_;
 };
 
 }  // namespace player

@@ -6,38 +6,20 @@
 
 namespace player {
 
-namespace {
-GUIDrawBackend* buttonsBackend() {
-    std::shared_ptr<GUIManager> manager = getGUIManager();
-    if (!manager) return nullptr;
-    GUIDrawBackend* backend = manager->getBackend();
-    return backend->hasAtlas(GUIAtlasKind::Buttons) ? backend : nullptr;
-}
-}  // namespace
-
 GUIToggleButton::GUIToggleButton(GUIElement* parentElement) : GUIElement(parentElement) {}
 GUIToggleButton::~GUIToggleButton() = default;
 
 void GUIToggleButton::update(float) {}
 
 bool GUIToggleButton::load(const tinyxml2::XMLElement* element) {
-    for (const tinyxml2::XMLElement* child = element->FirstChildElement(); child;
-         child = child->NextSiblingElement()) {
-        if (!layout::hasContent(child)) continue;
-        std::string tag = child->Name();
-        if (tag == "X")
-            setLayoutX(layout::toFloat(child));
-        else if (tag == "Y")
-            setLayoutY(layout::toFloat(child));
-        else if (tag == "Name")
-            setName(layout::text(child));
-        else if (tag == "Type")
+    layout::readSettings(element, [this](const std::string& tag, const tinyxml2::XMLElement* child) {
+        if (readCommonSetting(tag, child)) return true;
+        if (tag == "Type")
             spriteName_ = layout::text(child);
-        else if (tag == "Enabled")
-            enabled = layout::toBool(child);
         else if (tag == "Toggled")
             toggled_ = layout::toBool(child);
-    }
+        return true;
+    });
     return setup();
 }
 
@@ -55,19 +37,12 @@ std::unique_ptr<GUIToggleButton> GUIToggleButton::create(GUIElement* parent, flo
     return button;
 }
 
-float GUIToggleButton::spriteBaseX() const {
-    GUIDrawBackend* backend = buttonsBackend();
-    return backend ? backend->getSpriteX(GUIAtlasKind::Buttons, spriteName_) : 0.0f;
-}
-
 bool GUIToggleButton::setup() {
     if (spriteName_.empty()) return false;
-    if (GUIDrawBackend* backend = buttonsBackend()) {
+    if (GUIDrawBackend* backend = guiAtlasBackend(GUIAtlasKind::Buttons)) {
         GUIRect sprite;
-        if (!backend->getSprite(GUIAtlasKind::Buttons, spriteName_, sprite)) return false;
+        if (!lookUpButtonFrames(*backend, spriteName_, 6, sprite, source_, destination_)) return false;
         spriteWidth_ = sprite.w;
-        source_ = {sprite.x, sprite.y, spriteWidth_ / 6.0f, sprite.h};
-        destination_ = {absX, absY, spriteWidth_ / 6.0f, sprite.h};
     }
     setToggled(toggled_);
     return true;
@@ -76,15 +51,13 @@ bool GUIToggleButton::setup() {
 void GUIToggleButton::setToggled(bool value) {
     if (!enabled) return;
     toggled_ = value;
-    if (buttonsBackend()) source_.x = spriteBaseX() + (toggled_ ? spriteWidth_ / 2.0f : 0.0f);
+    setSixFrameX(spriteName_, spriteWidth_, toggled_, 0, source_.x);
 }
 
+// No "DisableSound" for toggle buttons.
 void GUIToggleButton::setEnabled(bool value) {
     enabled = value;
-    if (!buttonsBackend()) return;
-    float f = spriteWidth_ / 6.0f;
-    float x0 = spriteBaseX() + (toggled_ ? spriteWidth_ / 2.0f : 0.0f);
-    source_.x = value ? x0 : x0 + 2.0f * f;
+    setSixFrameX(spriteName_, spriteWidth_, toggled_, value ? 0 : 2, source_.x);
 }
 
 bool GUIToggleButton::mouseDown(int px, int py) {
@@ -97,8 +70,7 @@ bool GUIToggleButton::mouseDown(int px, int py) {
     guiPlaySound("RadioClickSound");
     guiPostMessage(name, GUIMessageType::TogglePressed);
     pressed_ = true;
-    if (buttonsBackend())
-        source_.x = spriteBaseX() + (toggled_ ? spriteWidth_ / 2.0f : 0.0f) + spriteWidth_ / 6.0f;
+    setSixFrameX(spriteName_, spriteWidth_, toggled_, 1, source_.x);
     return true;
 }
 
@@ -118,7 +90,7 @@ bool GUIToggleButton::handleMessage(const GUIMessage& message) {
 
 void GUIToggleButton::draw(float) {
     if (hidden) return;
-    if (GUIDrawBackend* backend = buttonsBackend())
+    if (GUIDrawBackend* backend = guiAtlasBackend(GUIAtlasKind::Buttons))
         backend->drawSprite(GUIAtlasKind::Buttons, destination_, source_, WidgetColor{1.0f, 1.0f, 1.0f, 1.0f});
 }
 

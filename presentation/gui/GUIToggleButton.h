@@ -40,7 +40,6 @@ public:
 
 private:
     bool setup();
-    float spriteBaseX() const;
 
     std::string spriteName_;
     GUIRect source_;

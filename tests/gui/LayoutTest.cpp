@@ -115,9 +115,6 @@ TEST_F(LayoutTest, BadLayoutsFailWithALogEntry) {
     };
     const Case cases[] = {
         {"unknown element", "<L><Slider><X>1</X></Slider></L>", "Unknown GUI element \"Slider\""},
-        {"declaration before the root", "<?xml version=\"1.0\"?><L><Label><X>1</X></Label></L>",
-         "must begin with its root element"},
-        {"comment before the root", "<!-- c --><L></L>", "must begin with its root element"},
         {"not well-formed", "<L><Label></L>", "is not well-formed"},
         {"empty file", "", "is not well-formed"},
         {"missing sprite", "<L><Button><Resource>Nope</Resource></Button></L>", "element \"Button\""},
@@ -135,6 +132,57 @@ TEST_F(LayoutTest, BadLayoutsFailWithALogEntry) {
     testsupport::resetLog();
     EXPECT_FALSE(GUILayer::create(nullptr, dir.file("missing.xml")));
     EXPECT_TRUE(testsupport::logContains("Unable to read GUI layout"));
+}
+
+TEST_F(LayoutTest, DeclarationOrCommentBeforeTheRootGivesAnEmptyLayer) {
+    // The first node is read as the root: a declaration or comment has no
+    // settings and no widgets, so the layer loads empty, with a log entry.
+    const char* cases[] = {
+        "<?xml version=\"1.0\"?><L><Name>Named</Name><X>40</X><Label><Name>Inside</Name></Label></L>",
+        "<!-- c --><L><Name>Named</Name><Button><Name>Inside</Name></Button></L>",
+    };
+    for (const char* xml : cases) {
+        testsupport::resetLog();
+        std::shared_ptr<GUILayer> layer = load(xml);
+        ASSERT_TRUE(layer) << xml;
+        EXPECT_TRUE(layer->getChildren().empty()) << xml;
+        EXPECT_EQ(layer->getName(), "") << xml;
+        EXPECT_FLOAT_EQ(layer->absX, 0.0f) << xml;
+        EXPECT_EQ(gui.root->find("Inside"), nullptr) << xml;
+        EXPECT_TRUE(testsupport::logContains("does not begin with its root element")) << xml;
+    }
+}
+
+TEST_F(LayoutTest, OddButWellFormedLayoutsLoadWithoutHarm) {
+    struct Case {
+        const char* what;
+        const char* xml;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"huge and negative sizes", "<L><Dialog><Width>1e30</Width><Height>-7</Height></Dialog>"
+                                    "<Edit><Width>-1e30</Width><Height>nan</Height></Edit></L>", true},
+        {"numbers out of range", "<L><X>1e999</X><Label><ShadowOffset>99999999999</ShadowOffset></Label></L>", true},
+        {"markup inside a value", "<L><Label><Text><b>bold</b></Text><Name><i/></Name></Label></L>", true},
+        {"attributes are not read", "<L X=\"5\"><Button Name=\"B\"/></L>", true},
+        {"group inside a group", "<L><RadioGroup><RadioGroup><RadioButton><X>1</X></RadioButton></RadioGroup>"
+                                 "</RadioGroup></L>", true},
+        {"centred check box in a group", "<L><RadioGroup><CheckBox><AlignX>Center</AlignX><Text>x</Text>"
+                                         "</CheckBox></RadioGroup></L>", true},
+        {"position in a radio group", "<L><RadioGroup><X>4</X></RadioGroup></L>", false},
+        {"widget settings in a panel", "<L><Dialog><Text>x</Text></Dialog></L>", false},
+    };
+    for (const Case& c : cases) {
+        std::shared_ptr<GUILayer> layer = load(c.xml);
+        EXPECT_EQ(static_cast<bool>(layer), c.loads) << c.what;
+        if (!layer) continue;
+        // Drawing, input and release go through without harm.
+        layer->draw(0.1f);
+        layer->mouseDown(5, 5);
+        layer->charInput('x');
+        layer->keyDown(8);
+        layer->mouseUp(5, 5);
+    }
 }
 
 TEST_F(LayoutTest, MalformedValuesLogAndFallBack) {
@@ -181,6 +229,19 @@ TEST_F(LayoutTest, NameRegistryFirstWinsRenamesAndDestruction) {
     EXPECT_EQ(gui.root->find("Other"), nullptr);
     second.reset();
     EXPECT_EQ(other->find("Other"), nullptr);
+
+    // A widget renamed under another root leaves its old name in the first
+    // one; destroying it takes both names out.
+    gui.manager->setActiveRoot(gui.root);
+    std::shared_ptr<GUILayer> third = load("<L><Label><Name>Moving</Name></Label></L>");
+    gui.manager->setActiveRoot(other);
+    third->getChildren()[0]->setName("Moved");
+    EXPECT_EQ(gui.root->find("Moving"), third->getChildren()[0].get());
+    EXPECT_EQ(other->find("Moved"), third->getChildren()[0].get());
+    third.reset();
+    EXPECT_EQ(gui.root->find("Moving"), nullptr);
+    EXPECT_EQ(other->find("Moved"), nullptr);
+    gui.manager->setActiveRoot(gui.root);
     layer.reset();
     EXPECT_EQ(gui.root->find("Same"), nullptr);
     EXPECT_EQ(gui.root->getControlMap()->size(), 0u);
