@@ -21,6 +21,7 @@
 #include "platform/gl/Draw.h"
 #include "platform/gl/Framebuffer.h"
 #include "platform/gl/Window.h"
+#include "presentation/media/MediaViewer.h"
 #include "presentation/menu/MenuManager.h"
 
 namespace player {
@@ -351,6 +352,7 @@ int runPlayer(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) words.emplace_back(argv[i]);
     ShellSettings settings = prepareSettings(words);
     installCrashSignalHandler();
+    installMediaViewers();
     int rc = 0;
     {
         Main app;

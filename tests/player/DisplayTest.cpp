@@ -12,6 +12,7 @@
 #include "presentation/display/Display.h"
 #include "presentation/display/Instructions.h"
 #include "presentation/gui/GUIElement.h"
+#include "presentation/media/MediaViewer.h"
 #include "presentation/gui/GUIManager.h"
 #include "presentation/gui/GUIRoot.h"
 #include "presentation/resources/ResourceManager.h"
@@ -222,4 +223,43 @@ TEST_F(Presentation, ALoadedCourseHidesBothDialogs) {
     ASSERT_TRUE(loadDefaultCourse());
     EXPECT_FALSE(display->isInstructionDialogShown());
     EXPECT_FALSE(display->isTextDialogShown());
+}
+
+TEST_F(Presentation, MediaViewersOfTheCourse) {
+    struct Case {
+        const char* ext;
+        int type;
+    };
+    for (Case c : {Case{".jpg", 1}, Case{".PNG", 1}, Case{".mp4", 0}, Case{".avi", -1}, Case{"", -1}})
+        EXPECT_EQ(mediaTypeFromPath(c.ext), c.type) << c.ext;
+    createDirectory("Media");
+    createDirectory("Media/Slides");
+    ASSERT_TRUE(copyFileWhole("res/Textures/Shot.png", "Media/One.png"));
+    ASSERT_TRUE(copyFileWhole("res/Textures/Shot.png", "Media/Slides/a.png"));
+    ASSERT_TRUE(copyFileWhole("res/Textures/Bar.png", "Media/Slides/b.png"));
+    testsupport::writeText("Media/Clip.mp4", "not really a video");
+    installMediaViewers();
+    EXPECT_FALSE(createCourseMediaViewer(CourseMediaViewer::Image, "Missing.png"));
+    auto image = createCourseMediaViewer(CourseMediaViewer::Image, "One.png");
+    ASSERT_TRUE(image);
+    display->beginFrame();
+    image->update(0.016f);
+    image->onKey(0x22);
+    EXPECT_FALSE(image->isFinished());
+    image->onKey(0xBE);
+    EXPECT_TRUE(image->isFinished());
+    auto slides = createCourseMediaViewer(CourseMediaViewer::ImageSequence, "Slides");
+    ASSERT_TRUE(slides);
+    slides->next();
+    slides->next();
+    slides->previous();
+    slides->update(0.016f);
+    EXPECT_FALSE(slides->isFinished());
+    auto video = createCourseMediaViewer(CourseMediaViewer::Video, "Clip.mp4");
+    ASSERT_TRUE(video);
+    video->onKey(0x1B);
+    EXPECT_FALSE(video->isFinished());
+    video->exit();
+    EXPECT_TRUE(video->isFinished());
+    setCourseMediaFactory(nullptr);
 }
