@@ -151,6 +151,20 @@ TEST_F(MediaTest, LegacyListsBecomeRecordsOnceAndAreDeleted) {
     EXPECT_FALSE(fs::exists("Targets/TargetList.ini"));
 }
 
+TEST_F(MediaTest, LegacyTokensKeepBlanksAndTargetPathsMayNotLeaveTheFolder) {
+    const std::string body = Bytes().target(0, 3).b;
+    writeText("Targets/B27.dat", body);
+    writeText("Targets/Up.dat", body);
+    writeText("Targets/TargetList.ini", "Up,..\\Targets\\Up.png\nB 27, Targets\\B27.png\n");
+    auto media = CMediaCtrl::create();
+    EXPECT_EQ(readText("Targets/Up.dat"), body) << "a path with \"..\" is refused";
+    ASSERT_EQ(media->count(CMediaCtrl::Targets), 2);
+    const MediaEntry* b27 = media->item(0, 0);
+    EXPECT_EQ(b27->name, u"B 27") << "a blank is no separator";
+    EXPECT_EQ(b27->path, u" Targets\\B27.png");
+    EXPECT_EQ(readText("Targets/B27.dat").substr(CMediaCtrl::kHeaderSize), body);
+}
+
 TEST_F(MediaTest, TargetRecordsReadZonesAndTheHitTestFindsTheFirst) {
     // Zone 0: a concave "U"; zone 1: a square overlapping it.
     writeText("Targets/U.dat", Bytes()
