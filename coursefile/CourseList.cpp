@@ -29,6 +29,10 @@ bool parseXmlFile(const std::string& path, tinyxml2::XMLDocument& doc) {
     return doc.Parse(content.data(), content.size()) == tinyxml2::XML_SUCCESS;
 }
 
+// A listed name stands for a file of its own category folder only when it has no
+// folder separator: "../x" would test (and list) a course of another folder.
+bool namesFileInFolder(const std::string& name) { return name.find_first_of("/\\") == std::string::npos; }
+
 const char* elementText(const tinyxml2::XMLElement* element) {
     const tinyxml2::XMLNode* first = element->FirstChild();
     if (!first || !first->ToText()) return nullptr;
@@ -116,7 +120,7 @@ void CourseList::readSortLists() {
                 if (!text) continue;
                 std::string name = text;
                 // A name that is not one file of this folder is no course of it.
-                if (!isCreatableName(name)) continue;
+                if (!namesFileInFolder(name)) continue;
                 if (fileExists(folder + name + ".crs")) names.push_back(name);
             }
         }

@@ -74,6 +74,16 @@ TEST_F(CourseListTest, SortListKeepsFileOrderDropsMissingAndAppendsUnlisted) {
     EXPECT_EQ(list->sortIndexOf("Basic", "A"), -1);
 }
 
+TEST_F(CourseListTest, ListedNamesNeverLeaveTheirCategory) {
+    for (const char* base : {"a", "x:y"}) addCourse("Basic", base);
+    addCourse("Other", "z");
+    writeSort("Basic", "<Name>../Other/z</Name>\n<Name>..\\Other\\z</Name>\n<Name>x:y</Name>\n<Name>a</Name>\n");
+    auto list = CourseList::create();
+    ASSERT_TRUE(list);
+    // The names of another folder are dropped; an odd but real file name keeps its place.
+    EXPECT_EQ(list->sortListOf("Basic"), (Names{"x:y", "a"}));
+}
+
 TEST_F(CourseListTest, UnusableSortFilesCountAsUnlisted) {
     const char* cases[] = {
         "<Order><Name>c</Name><Name>b</Name></Order>",  // enclosing element

@@ -127,3 +127,27 @@ TEST_F(RenderTest, BatchesStopOnceTheRendererIsGone) {
     renderer.reset();
     EXPECT_FALSE(batch->begin());
 }
+
+TEST_F(RenderTest, HugeOrBrokenRectanglesDrawWithinTheScene) {
+    auto t = editor::Target::create(false);
+    ASSERT_TRUE(t->loadSettings("Small.png"));  // opaque green
+    t->selected = true;
+    struct Case {
+        editor::TargetBounds bounds;
+        bool coversCentre;
+    } cases[] = {
+        {{-1.0e30f, -1.0e30f, 2.0e30f, 2.0e30f}, true},
+        {{-3.0e9f, -3.0e9f, 6.0e9f, 6.0e9f}, true},
+        {{NAN, NAN, NAN, NAN}, false},
+        {{INFINITY, 0.0f, 10.0f, 10.0f}, false},
+        {{10.0f, 10.0f, -50.0f, -50.0f}, false},
+    };
+    for (const Case& c : cases) {
+        renderer->renderTexture()->fill(Qt::transparent);
+        t->bounds = c.bounds;
+        t->draw();
+        renderer->copyToStaging();
+        EXPECT_EQ(renderer->stagingTexture()->pixel(640, 360) == qRgba(0, 255, 0, 255), c.coversCentre)
+            << c.bounds.left << " " << c.bounds.width;
+    }
+}
