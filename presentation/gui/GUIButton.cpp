@@ -64,14 +64,8 @@ bool GUIButton::placeSprite(bool applyCentre) {
 void GUIButton::setText(const std::string& key) { text_ = guiTranslate(key); }
 
 bool GUIButton::mouseDown(int px, int py) {
-    if (hidden) return false;
-    if (!rectContains(destination_, static_cast<float>(px), static_cast<float>(py))) return false;
-    std::shared_ptr<GUIManager> manager = getGUIManager();
-    if (!manager) return false;
-    if (!enabled) {
-        guiPlaySound("DisabledClickSound");
-        return false;
-    }
+    // Without a GUI manager no press is taken.
+    if (!getGUIManager() || !takesPress(destination_, px, py)) return false;
     guiPlaySound("ClickSound");
     setButtonFrameX(spriteName_, source_.w, source_.x);
     guiPostMessage(name, GUIMessageType::Pressed);

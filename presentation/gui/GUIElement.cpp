@@ -203,6 +203,16 @@ bool GUIElement::readEvenSize(const std::string& tag, const tinyxml2::XMLElement
     return true;
 }
 
+bool GUIElement::takesPress(const GUIRect& area, int px, int py) const {
+    if (hidden) return false;
+    if (!rectContains(area, static_cast<float>(px), static_cast<float>(py))) return false;
+    if (!enabled) {
+        guiPlaySound("DisabledClickSound");
+        return false;
+    }
+    return true;
+}
+
 bool GUIElement::lookUpButtonFrames(GUIDrawBackend& backend, const std::string& spriteName, int frames,
                                     GUIRect& sprite, GUIRect& source, GUIRect& destination) const {
     if (!backend.getSprite(GUIAtlasKind::Buttons, spriteName, sprite)) return false;

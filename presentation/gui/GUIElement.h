@@ -99,6 +99,12 @@ protected:
     bool lookUpButtonFrames(GUIDrawBackend& backend, const std::string& spriteName, int frames, GUIRect& sprite,
                             GUIRect& source, GUIRect& destination) const;
 
+    // The press rule of the sprite buttons: a hidden button, or a point outside
+    // the area (left and top edges inside, right and bottom outside), answers
+    // false; a disabled button plays "DisabledClickSound" and answers false.
+    // True when an enabled button was hit.
+    bool takesPress(const GUIRect& area, int x, int y) const;
+
     std::string name;
     GUIElement* parent = nullptr;
 

@@ -52,12 +52,7 @@ void GUIRadioButton::setEnabled(bool value) {
 }
 
 bool GUIRadioButton::mouseDown(int px, int py) {
-    if (hidden) return false;
-    if (!rectContains(destination_, static_cast<float>(px), static_cast<float>(py))) return false;
-    if (!enabled) {
-        guiPlaySound("DisabledClickSound");
-        return false;
-    }
+    if (!takesPress(destination_, px, py)) return false;
     guiPlaySound("RadioClickSound");
     if (parent && parent->getTypeName() == "GUIRadioGroup")
         if (auto* group = dynamic_cast<GUIRadioGroup*>(parent)) group->select(this);

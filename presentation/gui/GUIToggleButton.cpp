@@ -61,12 +61,7 @@ void GUIToggleButton::setEnabled(bool value) {
 }
 
 bool GUIToggleButton::mouseDown(int px, int py) {
-    if (hidden) return false;
-    if (!rectContains(destination_, static_cast<float>(px), static_cast<float>(py))) return false;
-    if (!enabled) {
-        guiPlaySound("DisabledClickSound");
-        return false;
-    }
+    if (!takesPress(destination_, px, py)) return false;
     guiPlaySound("RadioClickSound");
     guiPostMessage(name, GUIMessageType::TogglePressed);
     pressed_ = true;
