@@ -364,6 +364,48 @@ TEST_F(WidgetTest, DialogWithoutEnabledDisablesItsChildren) {
     EXPECT_FALSE(load("<Dialog><Name>X</Name></Dialog>"));
 }
 
+TEST_F(WidgetTest, PanelReleasesTheFirstTakerGroupReleasesEvery) {
+    // Two presses still due in each container: a panel ends the release at the
+    // first child that takes it, a radio group and a layer hand it to every one.
+    ASSERT_TRUE(load("<Dialog><Name>D</Name><X>0</X><Y>0</Y><Enabled>true</Enabled>"
+                     "<Button><Name>P1</Name><X>0</X><Y>0</Y></Button>"
+                     "<Button><Name>P2</Name><X>100</X><Y>0</Y></Button></Dialog>"
+                     "<RadioGroup><Name>G</Name>"
+                     "<RadioButton><Name>R1</Name><X>0</X><Y>300</Y><Enabled>true</Enabled></RadioButton>"
+                     "<RadioButton><Name>R2</Name><X>20</X><Y>300</Y><Enabled>true</Enabled></RadioButton>"
+                     "</RadioGroup>"));
+    GUIButton* p1 = get<GUIButton>("P1");
+    GUIButton* p2 = get<GUIButton>("P2");
+    ASSERT_TRUE(p1->mouseDown(1, 1));
+    ASSERT_TRUE(p2->mouseDown(101, 1));
+    EXPECT_TRUE(get<GUIDialog>("D")->mouseUp(0, 0));
+    EXPECT_FALSE(p1->isPressed());
+    EXPECT_TRUE(p2->isPressed());
+    GUIRadioButton* r1 = get<GUIRadioButton>("R1");
+    GUIRadioButton* r2 = get<GUIRadioButton>("R2");
+    ASSERT_TRUE(r1->mouseDown(1, 301));
+    ASSERT_TRUE(r2->mouseDown(21, 301));
+    EXPECT_TRUE(get<GUIRadioGroup>("G")->mouseUp(0, 0));
+    EXPECT_FALSE(r1->isPressed());
+    EXPECT_FALSE(r2->isPressed());
+    // A hidden panel or group takes no release; the layer passes it on anyway.
+    get<GUIDialog>("D")->setHidden(true);
+    EXPECT_FALSE(get<GUIDialog>("D")->mouseUp(0, 0));
+    EXPECT_TRUE(p2->isPressed());
+    EXPECT_FALSE(layer->mouseUp(0, 0));
+    EXPECT_TRUE(p2->isPressed());  // the hidden panel keeps it
+    get<GUIDialog>("D")->setHidden(false);
+    EXPECT_TRUE(layer->mouseUp(0, 0));
+    EXPECT_FALSE(p2->isPressed());
+    // Deactivating a container deactivates its children; activating does not reach them.
+    ASSERT_TRUE(layer->mouseDown(21, 301));
+    EXPECT_TRUE(r2->isActive());
+    get<GUIRadioGroup>("G")->setActive(true);
+    EXPECT_FALSE(r1->isActive());
+    get<GUIRadioGroup>("G")->setActive(false);
+    EXPECT_FALSE(r2->isActive());
+}
+
 // Edit fields ------------------------------------------------------------------------
 
 TEST_F(WidgetTest, EditValueChecks) {
@@ -459,6 +501,19 @@ TEST_F(WidgetTest, EditCaretWorksInCodePoints) {
     EXPECT_EQ(e->getCaret(), 0);
     EXPECT_TRUE(e->charInput('z'));
     EXPECT_EQ(e->getText(), "z");
+    // A centred field adds half the free width of the text rectangle:
+    // 4 code points in a 112-pixel rectangle, caret after 2 of them.
+    ASSERT_TRUE(load("<Edit><Name>C</Name><X>0</X><Y>0</Y><DefaultText>abcd</DefaultText><PointSize>20</PointSize>"
+                     "<Centered>true</Centered><Enabled>true</Enabled></Edit>"));
+    GUIEdit* c = get<GUIEdit>("C");
+    ASSERT_TRUE(layer->mouseDown(5, 5));
+    c->keyDown(37);
+    c->keyDown(37);
+    gui.backend->calls.clear();
+    c->draw(0.0f);
+    ASSERT_EQ(gui.backend->callsOf("textTopLeft").size(), 1u);
+    EXPECT_FLOAT_EQ(gui.backend->callsOf("textTopLeft")[0].x, 20.0f + (112.0f - 40.0f) / 2.0f);
+    EXPECT_EQ(gui.backend->callsOf("textInRect")[0].flags, 0x12);
 }
 
 TEST_F(WidgetTest, EditBlinkDefaultsAndDisabled) {
