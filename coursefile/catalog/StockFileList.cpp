@@ -33,7 +33,7 @@ bool StockFileList::readIncludedFiles(const std::string& folder, const char* loa
         if (!first) continue;
         const tinyxml2::XMLElement* element = node->ToElement();
         if (!element || std::string(element->Name()) != "File") continue;
-        if (!first->ToText()) continue;
+        // The value of the first child, whatever it is: normally the element's text.
         const std::string name = first->Value() ? first->Value() : "";
         includedFiles_.push_back(name);
         if (!fileExists(folder + name, true)) allPresent_ = false;

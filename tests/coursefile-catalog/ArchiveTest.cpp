@@ -239,6 +239,35 @@ TEST_F(ArchiveTest, ExportedCourseImportsWholeIntoAFreshTree) {
     EXPECT_FALSE(after.count("Sounds/User/Other.wav"));  // a face sound is not collected
 }
 
+// The background's thumbnail goes along only as base + "_preview.png", and
+// only when it is there.
+TEST_F(ArchiveTest, BackgroundThumbnailOnlyAsPng) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> files;
+        Names entries;
+    } cases[] = {
+        {"png thumbnail", {"Backgrounds/Dune.jpg", "Backgrounds/Dune_preview.png"},
+         {"Backgrounds/", "Backgrounds/Dune.jpg", "Backgrounds/Dune_preview.png"}},
+        {"jpg thumbnail", {"Backgrounds/Dune.jpg", "Backgrounds/Dune_preview.jpg"}, {"Backgrounds/", "Backgrounds/Dune.jpg"}},
+        {"no thumbnail", {"Backgrounds/Dune.jpg"}, {"Backgrounds/", "Backgrounds/Dune.jpg"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* f : {"Backgrounds/Dune.jpg", "Backgrounds/Dune_preview.png", "Backgrounds/Dune_preview.jpg"}) {
+            fs::remove(work + "/" + f);
+        }
+        for (const std::string& f : c.files) put(f, f);
+        put("Courses/Custom/Dune.crs", courseXml(stages("Dune.jpg", {target("B27.png", "None")})));
+        auto ex = CourseExport::exportCourse("Custom", "Dune");
+        ASSERT_NE(ex, nullptr) << testsupport::logPage();
+        ASSERT_TRUE(ex->writeArchive(out)) << testsupport::logPage();
+        Names expected{"Courses/", "Courses/Custom/", "Courses/Custom/Dune.crs"};
+        expected.insert(expected.end(), c.entries.begin(), c.entries.end());
+        EXPECT_EQ(readArchive(out + "/Dune.kvz").names, expected);
+    }
+}
+
 TEST_F(ArchiveTest, MediaCoursesCarryOnlyTheirMedia) {
     struct Case {
         const char* what;

@@ -35,6 +35,7 @@ TEST_F(StockListTest, ReadsFileChildrenExactlyAsWritten) {
         {"a folder is not a file", "<L><File>folder</File></L>", {"folder"}, false},
         {"entities decoded", "<L><File>a&amp;b.wav</File></L>", {"a&b.wav"}, true},
         {"root without children", "<L/>", {}, true},
+        {"first child not text", "<L><File><!--b.wav-->a.wav</File></L>", {"b.wav"}, true},
     };
     put("Sounds/User/a.wav");
     put("Sounds/User/b.wav");

@@ -141,6 +141,13 @@ TEST_F(CardPrintTest, ShippedCardRendersEveryFilledField) {
         EXPECT_EQ(job.title, "Range Card Printout");
         EXPECT_EQ(job.orientation, platform::PrintLandscape);
         EXPECT_EQ(job.pdf.rfind("%PDF-", 0), 0u);
+        // One landscape Letter page per card page, in points.
+        size_t pageObjects = 0;
+        for (size_t at = job.pdf.find("/Type /Page"); at != std::string::npos; at = job.pdf.find("/Type /Page", at + 1)) {
+            if (job.pdf.compare(at, 12, "/Type /Pages") != 0) ++pageObjects;
+        }
+        EXPECT_EQ(pageObjects, 1u);
+        EXPECT_NE(job.pdf.find("/MediaBox [ 0 0 792 612 ]"), std::string::npos);
     }
     EXPECT_EQ(printer.jobOrientation(), platform::PrintLandscape);
     EXPECT_EQ(printer.close(), 0);
