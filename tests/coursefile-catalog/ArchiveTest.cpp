@@ -402,8 +402,6 @@ TEST_F(ArchiveTest, ImportChecksTheComment) {
         SCOPED_TRACE(c.what);
         testsupport::resetLog();
         buildArchive(archive, c.comment, {{"Targets/New.png", "png"}});
-        CourseImport* none = nullptr;
-        (void)none;
         dialogs.file = archive;
         EXPECT_EQ(CourseImport::create(), nullptr);
         EXPECT_TRUE(testsupport::logContains(c.message)) << testsupport::logPage();
