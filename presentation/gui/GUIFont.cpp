@@ -42,7 +42,8 @@ int GUIFont::glyphAlignment(int flags) {
 
 uint32_t GUIFont::packColour(const glm::vec4& c) {
     auto byte = [](float v) -> uint32_t {
-        const int b = static_cast<int>(std::min(std::max(v, 0.0f), 1.0f) * 255.0f);
+        if (!(v > 0.0f)) return 0;  // negative or not a number
+        const int b = static_cast<int>(std::min(v, 1.0f) * 255.0f);
         return static_cast<uint32_t>(b);
     };
     return (byte(c.a) << 24) | (byte(c.r) << 16) | (byte(c.g) << 8) | byte(c.b);

@@ -1,5 +1,6 @@
 #include "presentation/gui/GUIGraphic.h"
 
+#include <cmath>
 #include <cstring>
 
 #include <tinyxml2.h>
@@ -14,13 +15,17 @@ namespace player {
 
 namespace {
 
-// A float read from the start of the text; false when it does not begin with a number.
+// A float read from the start of the text; false when it does not begin with a
+// number. "inf" and "nan" are words, not numbers, and a value beyond the range
+// of a float fails like one that is out of range.
 bool readFloatAttribute(const tinyxml2::XMLElement* e, const char* name, float& out) {
     const char* text = e->Attribute(name);
     if (!text) return false;
     double v = 0.0;
     if (parseDouble(text, v) != ParseError::None) return false;
-    out = static_cast<float>(v);
+    const float f = static_cast<float>(v);
+    if (!std::isfinite(f)) return false;
+    out = f;
     return true;
 }
 
@@ -96,8 +101,8 @@ float GUIGraphic::getSpriteX(const std::string& name) const {
 
 GUIRect GUIGraphic::frame(const GUIRect& s, int index, int count) {
     if (count <= 0) return s;
-    const float fw = s.w / static_cast<float>(count);
-    return GUIRect{s.x + static_cast<float>(index) * fw, s.y, fw, s.h};
+    const float n = static_cast<float>(count);
+    return GUIRect{s.x + static_cast<float>(index) * s.w / n, s.y, s.w / n, s.h};
 }
 
 }  // namespace player

@@ -1,5 +1,6 @@
 // FontRender and GUIFont on a headless context: the atlas texture and its
 // sub-uploads, flags, colours, and rendered text against its measured bounds.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,7 @@ TEST(FontFlags, ColoursPackAsArgbWithTruncatedBytes) {
     EXPECT_EQ(GUIFont::packColour(glm::vec4(1, 0, 0, 0.5f)), 0x7FFF0000u);  // 127.5 -> 127
     EXPECT_EQ(GUIFont::packColour(glm::vec4(0, 0.5f, 1, 1)), 0xFF007FFFu);
     EXPECT_EQ(GUIFont::packColour(glm::vec4(2, -1, 0.1f, 1)), 0xFFFF0019u);  // held to 0..1
+    EXPECT_EQ(GUIFont::packColour(glm::vec4(std::nanf(""), 1, 1, 1)), 0xFF00FFFFu);
 }
 
 TEST_F(Fonts, OneFontPerRendererAndBadFontsGiveNoGUIFont) {
@@ -139,6 +141,44 @@ TEST_F(Fonts, SubUploadsFillTheTextureAndRestoreTheUnpackState) {
         ASSERT_EQ(tex[i], expected[i]) << i;
     }
     EXPECT_GT(compared, 1000u);
+}
+
+TEST_F(Fonts, AnUploadReplacesOnlyTheChangedRegion) {
+    auto r = FontRender::create(128, 128);
+    ASSERT_TRUE(r && r->addFont("Font", kFont));
+    auto* ctx = r->getContext();
+    ctx->setFont(0);
+    ctx->setSize(24.0f);
+    beginTarget(64, 64);
+    ctx->drawText(0, 40, "A");  // the block and A are uploaded
+
+    // Paint the whole texture with a marker, then make one new glyph.
+    const int w = r->getWidth(), h = r->getHeight();
+    const std::vector<uint8_t> marker(static_cast<size_t>(w) * h * 4, 0x55);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(r->getTexture()->getId()));
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, marker.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    ctx->drawText(0, 40, "B");
+    const player::CachedGlyph* b = ctx->getGlyph(0, 'B', 240);
+    ASSERT_TRUE(b);
+    ASSERT_GT(b->x0, 2);  // beside A, not at the origin
+
+    const auto tex = textureContent(*r);
+    const auto expected = expectedFromCoverage(*r);
+    int changed = 0;
+    for (int row = 0; row < h; ++row)  // texture rows bottom-up: atlas row h - 1 - row
+        for (int x = 0; x < w; ++x) {
+            const int y = h - 1 - row;
+            const bool inCell = x >= b->x0 && x < b->x1 && y >= b->y0 && y < b->y1;
+            const size_t i = (static_cast<size_t>(row) * w + x) * 4;
+            if (inCell) {
+                ++changed;
+                ASSERT_EQ(tex[i + 3], expected[i + 3]) << x << "," << y;
+            } else {
+                ASSERT_EQ(tex[i + 3], 0x55) << x << "," << y;
+            }
+        }
+    EXPECT_EQ(changed, (b->x1 - b->x0) * (b->y1 - b->y0));
 }
 
 TEST_F(Fonts, AGlyphInTheBottomRowsUploadsWithOffsetAndSkipRowsZero) {

@@ -213,6 +213,12 @@ TEST_F(Atlas, FramesSplitASpriteIntoEqualParts) {
     EXPECT_EQ(f.y, 10.0f);
     EXPECT_EQ(f.w, 10.0f);
     EXPECT_EQ(f.h, 20.0f);
+    // x + i * w / n with the product first: frame 5 of a 1-wide sprite in 6
+    // frames starts at 5 / 6 rounded once (0.833333313), not at 5 * (1 / 6).
+    volatile float one = 1.0f;
+    const GUIRect sixth = GUIGraphic::frame(GUIRect{0, 0, one, 10}, 5, 6);
+    EXPECT_EQ(sixth.x, 5.0f * one / 6.0f);
+    EXPECT_NE(sixth.x, 5.0f * (one / 6.0f));
 }
 
 struct BadAtlas {
@@ -242,6 +248,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "sprite a has a missing or bad"},
         BadAtlas{"w_begins_with_a_letter",
                  "<TextureAtlas imagePath=\"Sheet.png\"><sprite n=\"a\" x=\"0\" y=\"0\" w=\"x1\" h=\"1\"/></TextureAtlas>",
+                 "sprite a has a missing or bad"},
+        BadAtlas{"x_is_a_word_nan", "<TextureAtlas imagePath=\"Sheet.png\"><sprite n=\"a\" x=\"nan\" y=\"0\" w=\"1\" h=\"1\"/></TextureAtlas>",
+                 "sprite a has a missing or bad"},
+        BadAtlas{"y_is_a_word_inf", "<TextureAtlas imagePath=\"Sheet.png\"><sprite n=\"a\" x=\"0\" y=\"-inf\" w=\"1\" h=\"1\"/></TextureAtlas>",
+                 "sprite a has a missing or bad"},
+        BadAtlas{"h_beyond_a_float", "<TextureAtlas imagePath=\"Sheet.png\"><sprite n=\"a\" x=\"0\" y=\"0\" w=\"1\" h=\"1e39\"/></TextureAtlas>",
                  "sprite a has a missing or bad"},
         BadAtlas{"missing_h", "<TextureAtlas imagePath=\"Sheet.png\"><sprite n=\"a\" x=\"0\" y=\"0\" w=\"1\"/></TextureAtlas>",
                  "sprite a has a missing or bad"},

@@ -1,6 +1,7 @@
 // The glyph atlas engine without OpenGL: a recording renderer behind the
 // callbacks, DejaVu Sans from the system's fonts.
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +11,14 @@
 #include "common/File.h"
 #include "presentation/gui/GlyphContext.h"
 #include "tests/support/TestSupport.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#define STBTT_STATIC
+#define STB_TRUETYPE_IMPLEMENTATION
+#include "stb_truetype.h"
+#pragma GCC diagnostic pop
 
 using player::CachedGlyph;
 using player::GlyphContext;
@@ -218,12 +227,34 @@ TEST_F(GlyphLayout, QuadsAreTheCellsInsetByOnePixelAtTruncatedPenPositions) {
     EXPECT_EQ(end, 10.25f + static_cast<int>(g->xAdvance / 10.0f + 0.5f));
 }
 
-TEST_F(GlyphLayout, KerningMovesThePenByTheRoundedPairAdvance) {
-    ctx->setSize(40.0f);
-    const float av = ctx->textBounds(0, 0, "AV");
-    const float a = ctx->textBounds(0, 0, "A");
-    const float v = ctx->textBounds(0, 0, "V");
-    EXPECT_LT(av, a + v);  // DejaVu Sans kerns A and V together
+TEST_F(GlyphLayout, KerningMovesThePenByThePairAdvanceTruncatedTowardZero) {
+    // The pair's kerning from the font itself, through a copy of the font reader of our own.
+    std::string bytes;
+    ASSERT_TRUE(readFileWhole(kFont, bytes));
+    stbtt_fontinfo info;
+    ASSERT_TRUE(stbtt_InitFont(&info, reinterpret_cast<const unsigned char*>(bytes.data()), 0));
+    const int gA = stbtt_FindGlyphIndex(&info, 'A'), gV = stbtt_FindGlyphIndex(&info, 'V');
+    const int kern = stbtt_GetGlyphKernAdvance(&info, gA, gV);
+    ASSERT_LT(kern, 0);  // DejaVu Sans kerns A and V together
+    // A size at which kern x scale + 0.5 is negative with a fraction, where
+    // truncation and rounding down part: -2.3 moves the pen by -2, not -3.
+    int found = 0;
+    for (int tenth = 100; tenth < 800; tenth += 3) {
+        const float size = tenth / 10.0f;
+        const float scale = stbtt_ScaleForPixelHeight(&info, size);
+        const float k = kern * scale + 0.5f;
+        if (k >= 0.0f || k == std::floor(k) || k > -1.0f) continue;
+        ++found;
+        ctx->setSize(size);
+        const CachedGlyph* a = ctx->getGlyph(0, 'A', static_cast<short>(tenth));
+        const CachedGlyph* v = ctx->getGlyph(0, 'V', static_cast<short>(tenth));
+        ASSERT_TRUE(a && v);
+        const int advA = static_cast<int>(a->xAdvance / 10.0f + 0.5f);
+        const int advV = static_cast<int>(v->xAdvance / 10.0f + 0.5f);
+        EXPECT_EQ(ctx->textBounds(0, 0, "AV"), static_cast<float>(advA + static_cast<int>(k) + advV)) << size;
+        EXPECT_EQ(ctx->drawText(0, 0, "AV"), static_cast<float>(advA + static_cast<int>(k) + advV)) << size;
+    }
+    EXPECT_GT(found, 3);
 }
 
 TEST_F(GlyphLayout, HorizontalAlignmentPlacesThePen) {
@@ -450,6 +481,24 @@ INSTANTIATE_TEST_SUITE_P(
         PackCase{"no_room", 50, 20, {{60, 5}, {10, 25}, {50, 20}, {1, 1}}, {{-1, -1}, {-1, -1}, {0, 0}, {-1, -1}},
                  {{0, 20, 50}}},
         PackCase{"exactly_full_height", 40, 40, {{40, 40}}, {{0, 0}}, {{0, 40, 40}}},
+        PackCase{"a_partly_covered_node_keeps_its_rest",
+                 100,
+                 100,
+                 {{30, 20}, {50, 10}, {40, 5}},
+                 {{0, 0}, {30, 0}, {30, 10}},
+                 {{0, 20, 30}, {30, 15, 40}, {70, 10, 10}, {80, 0, 20}}},
+        PackCase{"a_rectangle_over_two_nodes_sits_on_the_higher",
+                 100,
+                 100,
+                 {{30, 20}, {50, 10}, {40, 5}, {25, 5}},
+                 {{0, 0}, {30, 0}, {30, 10}, {70, 10}},
+                 {{0, 20, 30}, {30, 15, 65}, {95, 0, 5}}},
+        PackCase{"equal_bottoms_go_to_the_narrower_node",
+                 100,
+                 100,
+                 {{40, 5}, {30, 10}, {30, 5}, {20, 5}},
+                 {{0, 0}, {40, 0}, {70, 0}, {70, 5}},
+                 {{0, 5, 40}, {40, 10, 50}, {90, 5, 10}}},
         PackCase{"covered_nodes_are_cut",
                  100,
                  100,

@@ -104,7 +104,7 @@ void drawScene(const Scene& s) {
     }
 
     // Alignments against guide lines.
-    const GUIRect box{760, 210, 480, 300};
+    const GUIRect box{900, 210, 340, 300};
     platform::ScopedColor guide(glm::vec4(0.35f, 0.35f, 0.4f, 1));
     platform::drawStrokedRect(platform::Rectf(box.x, box.y, box.x + box.w, box.y + box.h));
     platform::drawLine(glm::vec2(box.x + box.w / 2, box.y), glm::vec2(box.x + box.w / 2, box.y + box.h));
