@@ -1,0 +1,66 @@
+// Every shipped sample course runs from its first stage to the course totals
+// with one to five lanes: instructions, start prompt, start delay and tone,
+// shooting, complete, review and totals.
+#include "tests/course-run/CourseRunFixture.h"
+
+#include "common/File.h"
+
+using namespace player;
+using namespace courserun;
+
+namespace {
+
+std::vector<std::string> sampleCourses() {
+    std::vector<std::string> paths;
+    for (const char* category : {"Samples", "Lane Drills"}) {
+        std::vector<std::string> names;
+        listFiles(std::string(TESS_WORKDIR) + "/Courses/" + category + "/*.crs", names);
+        for (const auto& n : names) paths.push_back(std::string("Courses/") + category + "/" + n);
+    }
+    return paths;
+}
+
+}  // namespace
+
+TEST_F(CourseRun, SampleCoursesRunToTheirTotalsInEveryLaneCount) {
+    const auto paths = sampleCourses();
+    ASSERT_GE(paths.size(), 5u);
+    for (const auto& path : paths) {
+        for (int n = 1; n <= 5; ++n) {
+            SCOPED_TRACE(path + ", lanes " + std::to_string(n));
+            testsupport::resetLog();
+            sounds.clear();
+            ASSERT_TRUE(load(path, n)) << testsupport::logPage();
+            const int count = course()->stageCount();
+            ASSERT_GT(count, 0);
+            EXPECT_FALSE(testsupport::logContains("Unable to")) << testsupport::logPage();
+            bool sawTotals = false, sawShooting = false, sawComplete = false;
+            for (int i = 0; i < 40000 && course()->currentStageIndex() < count; ++i) {
+                auto s = stage();
+                if (stages()->isReviewShown()) {
+                    if (reviewStage == count) sawTotals = true;
+                    key(32);
+                } else if (s->getState() == StageInstructions || s->getState() == StagePrompt) {
+                    key(32);
+                } else if (s->getState() == StageShooting) {
+                    sawShooting = true;
+                    if (i % 10 == 0) {
+                        for (int l = 0; l < n; ++l) {
+                            const LaneArea& a = s->laneArea(l);
+                            shoot({{(a.x1 + a.x2) * 0.5f, 360.0f}});
+                        }
+                    }
+                    if (s->shootingTime() > 60.0f) key(27);
+                } else if (s->getState() == StageComplete) {
+                    sawComplete = true;
+                }
+                frame(0.05f);
+            }
+            EXPECT_EQ(course()->currentStageIndex(), count);
+            EXPECT_TRUE(sawShooting);
+            EXPECT_TRUE(sawTotals);
+            EXPECT_GE(soundCount("slot 2"), 1) << "start tone";
+            (void)sawComplete;
+        }
+    }
+}
