@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Runs the player on a fresh copy of the built data tree, outside the source tree:
+#   tools/run-player.sh BUILD_FOLDER
+# With a display the player opens on the sample course "Lane Drill" (Space or a
+# click moves on, Escape ends a stage). Without one it runs under Xvfb while the
+# stand-in camera driver fires a scripted string of shots at the course, then
+# prints where the log and a picture of the final course totals are.
+set -euo pipefail
+build="$(cd "${1:?usage: run-player.sh BUILD_FOLDER}" && pwd)"
+player="$build/engine/tessaro"
+camera="$build/tools/fake-camera/fake-camera"
+grab="$build/tools/x-screenshot/x-screenshot"
+for exe in "$player" "$camera" "$grab"; do
+  [ -x "$exe" ] || { echo "run-player: $exe is missing; build first" >&2; exit 1; }
+done
+[ -d "$build/datatree" ] || { echo "run-player: $build/datatree is missing; build first" >&2; exit 1; }
+
+run="$(mktemp -d "${TMPDIR:-/tmp}/tessaro-run.XXXXXX")"
+cp -r "$build/datatree/." "$run/"
+work="$run/Programs/Simulator/Bin"
+sample="$work/Courses/Lane Drills/Lane Drill.crs"
+# The player starts on its default course; in this copy that is the sample course.
+cp "$sample" "$work/Default/DefaultBackground.crs"
+# The camera driver of this run answers on a socket of its own and fills a ring of its own.
+printf 'socket = %s\n' "$run/camera.sock" > "$run/Settings/CameraDriver.ini"
+export TESS_CAMERA_RING="/tessaro-run-$$"
+
+if [ -n "${DISPLAY:-}" ] && [ -z "${TESS_RUN_HEADLESS:-}" ]; then
+  echo "run-player: data tree in $run; starting the player on Lane Drill"
+  (cd "$work" && "$player" TestMode) || true
+  echo "run-player: log: $work/Log.html"
+  exit 0
+fi
+
+# Headless: the player under Xvfb, the stand-in camera driver shooting the course.
+cat > "$run/shots.txt" <<'SHOTS'
+# Lane Drill with one shooter; shots are window pixels of the 1280 x 720 window.
+wait-enabled 60000
+pause 4000
+# Stage 1: a shot starts the stage (instructions, then the start prompt).
+shot 100 100
+pause 800
+shot 100 100
+pause 2000
+# Three on the bullseye, two to knock the silhouette down.
+shot 600 300
+pause 300
+shot 600 300
+pause 300
+shot 600 300
+pause 300
+shot 690 420
+pause 300
+shot 690 420
+# Knock-down, the complete text, then the review: press Continue.
+pause 4000
+shot 630 680
+pause 2500
+# Stage 2: a shot at the start prompt, then the plate and the popper once they are up.
+shot 100 100
+pause 2000
+shot 600 360
+pause 300
+shot 690 360
+# The no-shoot target leaves after 3 seconds; the review opens on the course totals.
+pause 7000
+SHOTS
+
+inner="$run/headless.sh"
+cat > "$inner" <<INNER
+#!/usr/bin/env bash
+set -u
+cd "$work"
+"$player" TestMode > "$run/player.out" 2>&1 &
+pid=\$!
+"$camera" --ring "$TESS_CAMERA_RING" --socket "$run/camera.sock" --script "$run/shots.txt" > "$run/camera.out" 2>&1
+status=\$?
+"$grab" "$run/totals.png"
+kill -TERM \$pid 2>/dev/null
+for i in \$(seq 1 100); do kill -0 \$pid 2>/dev/null || break; sleep 0.1; done
+kill -KILL \$pid 2>/dev/null || true
+wait \$pid 2>/dev/null || true
+exit \$status
+INNER
+chmod +x "$inner"
+echo "run-player: data tree in $run; running the player under Xvfb with scripted shots"
+status=0
+SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" xvfb-run -a -s "-screen 0 1280x720x24" "$inner" || status=$?
+echo "run-player: log: $work/Log.html"
+echo "run-player: final totals: $run/totals.png"
+[ "$status" -eq 0 ] || echo "run-player: the camera driver ended with $status (see $run/camera.out)" >&2
+exit "$status"
