@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -156,6 +158,123 @@ TEST(GlyphContextFonts, FilesThatAreNotTrueTypeAreRefusedQuietly) {
     auto* bytes = reinterpret_cast<const uint8_t*>(font.data());
     EXPECT_EQ(ctx->addFontMemory("Mem", bytes, font.size(), false), 2);
     EXPECT_EQ(ctx->addFontMemory("Bad", bytes + 1, font.size() - 1, false), -1);
+}
+
+// Damaged fonts: a sound file with one part broken in a way that would make
+// the font reader leave the bytes, recurse for ever or stop the program.
+class DamagedFonts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(readFileWhole(kFont, font));
+        ASSERT_TRUE(stbtt_InitFont(&info, bytes(font), 0));
+        ASSERT_EQ(info.indexToLocFormat, 1);  // long offsets in DejaVu Sans
+    }
+    static unsigned char* bytes(std::string& s) { return reinterpret_cast<unsigned char*>(&s[0]); }
+    static uint32_t u32(const std::string& s, size_t at) {
+        const auto* p = reinterpret_cast<const unsigned char*>(s.data()) + at;
+        return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+    }
+    static void put16(std::string& s, size_t at, uint16_t v) {
+        s[at] = static_cast<char>(v >> 8);
+        s[at + 1] = static_cast<char>(v & 0xFF);
+    }
+    static void put32(std::string& s, size_t at, uint32_t v) {
+        put16(s, at, static_cast<uint16_t>(v >> 16));
+        put16(s, at + 2, static_cast<uint16_t>(v & 0xFFFF));
+    }
+    size_t glyphAt(int glyph) const { return info.glyf + u32(font, info.loca + 4 * glyph); }
+    // Loads the bytes into a fresh context and draws with them when they load.
+    int load(const std::string& bytesIn) {
+        Recorder rec;
+        auto ctx = GlyphContext::create(512, 512, rec.callbacks());
+        uint8_t* copy = new uint8_t[bytesIn.size()];
+        std::memcpy(copy, bytesIn.data(), bytesIn.size());
+        const int id = ctx->addFontMemory("F", copy, bytesIn.size(), true);
+        if (id >= 0) {
+            ctx->setSize(30.0f);
+            ctx->drawText(0, 40, "AV Wo\xC3\xA4 \xE2\x82\xAC \xEF\xAC\x81 \xF0\x9F\x98\x80");
+        }
+        return id;
+    }
+    std::string font;
+    stbtt_fontinfo info;
+};
+
+TEST_F(DamagedFonts, AreRefused) {
+    const int a = stbtt_FindGlyphIndex(&info, 'A');
+    struct Case {
+        const char* what;
+        std::function<void(std::string&)> damage;
+    } cases[] = {
+        {"a glyph offset beyond the outlines", [&](std::string& f) { put32(f, info.loca + 4 * (a + 1), 0x7FFFFFF0u); }},
+        {"glyph offsets running backwards", [&](std::string& f) { put32(f, info.loca + 4 * a, u32(f, info.loca + 4 * (a + 1)) + 4); }},
+        {"no long horizontal metrics", [&](std::string& f) { put16(f, info.hhea + 34, 0); }},
+        {"a character map beyond the end",
+         [&](std::string& f) {
+             for (size_t i = 0, n = (uint8_t(f[4]) << 8) | uint8_t(f[5]); i < n; ++i)
+                 if (f.compare(12 + 16 * i, 4, "cmap") == 0) put32(f, 12 + 16 * i + 8, static_cast<uint32_t>(f.size() - 2));
+         }},
+        {"a character map the reader does not handle", [&](std::string& f) { put16(f, info.index_map, 2); }},
+        {"more character groups than the file holds",
+         [&](std::string& f) {
+             ASSERT_EQ((uint8_t(f[info.index_map]) << 8) | uint8_t(f[info.index_map + 1]), 12);
+             put32(f, info.index_map + 12, 0x10000000u);
+         }},
+        {"an outline with more points than bytes",
+         [&](std::string& f) {
+             const size_t g = glyphAt(a);
+             const int contours = (uint8_t(f[g]) << 8) | uint8_t(f[g + 1]);
+             put16(f, g + 10 + 2 * (contours - 1), 0xFFFE);
+         }},
+        {"a compound glyph made of itself",
+         [&](std::string& f) {
+             const size_t g = glyphAt(a);
+             put16(f, g, 0xFFFF);           // compound
+             put16(f, g + 10, 0x0002);      // offsets as x, y bytes; no further component
+             put16(f, g + 12, static_cast<uint16_t>(a));
+         }},
+        {"a compound glyph with matched points",
+         [&](std::string& f) {
+             const size_t g = glyphAt(a);
+             put16(f, g, 0xFFFF);
+             put16(f, g + 10, 0x0000);
+             put16(f, g + 12, 3);
+         }},
+        {"no glyphs", [&](std::string& f) { put16(f, 0, 0x4F54); }},  // "OT..": not TrueType
+    };
+    for (const auto& c : cases) {
+        std::string damaged = font;
+        c.damage(damaged);
+        testsupport::resetLog();
+        EXPECT_EQ(load(damaged), -1) << c.what;
+        EXPECT_EQ(testsupport::logPage().find("error"), std::string::npos) << c.what;
+    }
+    EXPECT_EQ(load(font), 0);  // the font itself loads
+}
+
+TEST_F(DamagedFonts, RandomDamageNeverLeavesTheBytes) {
+    // Bytes overwritten in the tables the reader walks; under the address
+    // sanitizer any read outside the file ends the test.
+    std::vector<std::pair<uint32_t, uint32_t>> tables;
+    const size_t n = (uint8_t(font[4]) << 8) | uint8_t(font[5]);
+    for (size_t i = 0; i < n; ++i) {
+        const std::string tag = font.substr(12 + 16 * i, 4);
+        if (tag == "cmap" || tag == "loca" || tag == "glyf" || tag == "hmtx" || tag == "hhea" || tag == "GPOS" ||
+            tag == "kern" || tag == "maxp" || tag == "head")
+            tables.emplace_back(u32(font, 12 + 16 * i + 8), u32(font, 12 + 16 * i + 12));
+    }
+    std::mt19937 rng(20261221);
+    int loaded = 0;
+    for (int round = 0; round < 40; ++round) {
+        std::string damaged = font;
+        for (int k = 0; k < 6; ++k) {
+            const auto t = tables[rng() % tables.size()];
+            const uint32_t span = (rng() % 2) ? std::min<uint32_t>(t.second, 64) : t.second;
+            damaged[t.first + rng() % span] = static_cast<char>((rng() % 3 == 0) ? 0xFF : rng());
+        }
+        if (load(damaged) >= 0) ++loaded;
+    }
+    EXPECT_GT(loaded, 0);  // damage that the reader survives is not refused
 }
 
 TEST_F(GlyphLayout, FirstGlyphLandsRightOfTheBlockWithItsRingCleared) {
