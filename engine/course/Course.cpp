@@ -16,6 +16,7 @@
 #include "engine/course/StageManager.h"
 #include "presentation/display/Display.h"
 #include "presentation/menu/MenuManager.h"
+#include "presentation/printing/PrinterInterface.h"
 #include "stationlink/Client.h"
 
 namespace player {
@@ -54,8 +55,11 @@ Course::~Course() = default;
 
 bool Course::init() {
     if (!isNetworkMode()) {
-        // Range-card printing is set up by the player's presentation when it
-        // prints; nothing of it is needed to run the course.
+        printer_ = PrinterInterface::create();
+        if (!printer_) {
+            Log::error("Unable to create printer interface");
+            return false;
+        }
     }
     soundList_ = SoundList::create(true);
     if (!soundList_) return false;

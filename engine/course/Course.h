@@ -15,6 +15,7 @@ class SoundList;
 namespace player {
 
 class CourseMediaViewer;
+class PrinterInterface;
 class Stage;
 class StageManager;
 
@@ -68,10 +69,12 @@ public:
     bool isMediaShowing() const { return mediaShowing_; }
     const std::shared_ptr<CourseMediaViewer>& mediaViewer() const { return mediaViewer_; }
 
-    // Range cards are printed by the player's presentation; the course keeps
-    // the card's name, its score tokens and the per-lane token counts.
+    // Range cards are filled and printed by the player's presentation; the
+    // course keeps the printer interface (none in network mode), the card's
+    // name, its score tokens and the per-lane token counts.
     const std::string& rangeCardName() const { return rangeCard_; }
     bool printRangeCard() { return false; }
+    const std::shared_ptr<PrinterInterface>& printerInterface() const { return printer_; }
 
     std::shared_ptr<SoundList> soundList() const { return soundList_; }
     const std::vector<std::shared_ptr<Rating>>& ratings() const { return ratings_; }
@@ -95,6 +98,7 @@ public:
 private:
     Course() = default;
     std::shared_ptr<CourseMediaViewer> mediaViewer_;
+    std::shared_ptr<PrinterInterface> printer_;
     std::string name_;
     std::string fileBaseName_;
     std::string description_;

@@ -152,7 +152,9 @@ TEST_F(CourseRun, CourseFilesWithBadPartsLoadWhatTheyCanAndLogTheRest) {
         testsupport::writeText(path, k.xml);
         const bool loaded = load(path);
         EXPECT_EQ(loaded, k.loads);
-        if (k.logged) EXPECT_TRUE(testsupport::logContains(k.logged)) << testsupport::logPage();
+        if (k.logged) {
+            EXPECT_TRUE(testsupport::logContains(k.logged)) << testsupport::logPage();
+        }
         if (loaded) {
             EXPECT_EQ(course()->stageCount(), k.stageCount);
             frames(3);
