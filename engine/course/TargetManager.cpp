@@ -97,15 +97,19 @@ int TargetManager::onShot(float& x, float& y) {
     shots_.push_back(record);
 
     if (isNetworkMode()) {
-        if (auto client = getNetworkClient()) {
-            char payload[256];
-            std::snprintf(payload, sizeof payload, "%d%c%f%c%f%c%f%c%f%c%d%c%d%c%0.2f", lane_, 1, record.u, 1,
-                          record.v, 1, record.x, 1, record.y, 1, record.targetIndex, 1, record.score, 1,
-                          record.time);
-            client->send("RNSH", payload);
-        }
+        if (auto client = getNetworkClient()) client->send("RNSH", shotReport(lane_, record));
     }
     return taken;
+}
+
+std::string TargetManager::shotReport(int lane, const LaneShot& s) {
+    // Large coordinates still fit: a float printed with six decimals is at most 47 characters.
+    char payload[512];
+    const int n = std::snprintf(payload, sizeof payload, "%d%c%f%c%f%c%f%c%f%c%d%c%d%c%0.2f", lane, 1, double(s.u), 1,
+                                double(s.v), 1, double(s.x), 1, double(s.y), 1, s.targetIndex, 1, s.score, 1,
+                                double(s.time));
+    if (n < 0) return std::string();
+    return std::string(payload, static_cast<size_t>(n) < sizeof payload ? static_cast<size_t>(n) : sizeof payload - 1);
 }
 
 void TargetManager::update(float dt, const LaneArea& laneArea) {

@@ -4,6 +4,7 @@
 // lane in course-file order, advanced every frame, and the record of every
 // shot the lane fired for the review, the results file and the station.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/course/CourseTypes.h"
@@ -40,6 +41,9 @@ public:
     int missCount() const;
     int scoreSum() const;
     std::shared_ptr<Target> target(int index) const;
+    // The station's "RNSH" payload of a shot: lane, u, v, x, y, target index,
+    // score and time, joined by the separator byte 0x01.
+    static std::string shotReport(int lane, const LaneShot& shot);
     void drawTargetResult(float dt, const LaneArea& laneArea, int reviewTarget);
     void drawCourseResult(const LaneArea& laneArea);
 

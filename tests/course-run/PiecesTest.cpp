@@ -182,3 +182,25 @@ TEST_F(CourseRun, ACourseMediumShowsFirstAndTheStagesGoOnAfterIt) {
     EXPECT_TRUE(testsupport::logContains("Unknown media type .avi"));
     setCourseMediaFactory(nullptr);
 }
+
+TEST(ShotReport, FieldsAreJoinedByTheSeparatorByte) {
+    LaneShot miss;
+    miss.x = 100.5f;
+    miss.y = 200.0f;
+    miss.time = 2.5f;
+    EXPECT_EQ(TargetManager::shotReport(1, miss),
+              "1\x01" "0.000000\x01" "0.000000\x01" "100.500000\x01" "200.000000\x01" "-1\x01" "0\x01" "2.50");
+    LaneShot hit;
+    hit.u = 0.25f;
+    hit.v = 0.5f;
+    hit.x = 640.0f;
+    hit.y = 360.0f;
+    hit.targetIndex = 2;
+    hit.score = 5;
+    hit.time = 3.25f;
+    EXPECT_EQ(TargetManager::shotReport(0, hit),
+              "0\x01" "0.250000\x01" "0.500000\x01" "640.000000\x01" "360.000000\x01" "2\x01" "5\x01" "3.25");
+    LaneShot huge;
+    huge.x = 3.0e38f;
+    EXPECT_FALSE(TargetManager::shotReport(4, huge).empty());
+}
