@@ -1,9 +1,24 @@
 #include "presentation/gui/GUISprite.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
 #include "platform/gl/Draw.h"
 #include "presentation/gui/GUITexture.h"
 
 namespace player {
+
+namespace {
+// A term truncated toward zero as an int would hold it; a value beyond an
+// int's range is held at its end and one that is not a number counts as 0,
+// where the plain conversion would be undefined.
+double truncated(float v) {
+    if (!(v == v)) return 0.0;
+    const double t = std::trunc(static_cast<double>(v));
+    return std::min(std::max(t, static_cast<double>(INT_MIN)), static_cast<double>(INT_MAX));
+}
+}  // namespace
 
 std::shared_ptr<GUISprite> GUISprite::create(const std::shared_ptr<GUITexture>& texture) {
     if (!texture || !texture->getTexture()) return nullptr;
@@ -21,10 +36,10 @@ void GUISprite::draw(const GUIRect& dest, const GUIRect& source) const {
 void GUISprite::draw(const GUIRect& dest, const GUIRect& source, const glm::vec4& colour) const {
     if (!texture) return;
     // Each term is truncated on its own: x = 10.7, w = 20.6 covers columns 10 to 29.
-    const int sx = static_cast<int>(source.x);
-    const int sy = static_cast<int>(source.y);
-    const int sw = static_cast<int>(source.w);
-    const int sh = static_cast<int>(source.h);
+    const double sx = truncated(source.x);
+    const double sy = truncated(source.y);
+    const double sw = truncated(source.w);
+    const double sh = truncated(source.h);
     const platform::Rectf src(static_cast<float>(sx), static_cast<float>(sy), static_cast<float>(sx + sw),
                               static_cast<float>(sy + sh));
     const platform::Rectf dst(dest.x, dest.y, dest.x + dest.w, dest.y + dest.h);

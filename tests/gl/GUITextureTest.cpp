@@ -1,4 +1,5 @@
 // GUI textures, sprites and atlases on a headless context.
+#include <cmath>
 #include <string>
 
 #include "common/Log.h"
@@ -104,6 +105,20 @@ TEST_F(GUITextures, SpritesSampleNearestAndClampToEdge) {
                                     : (x < 8 ? Rgba{255, 0, 0, 255} : Rgba{0, 255, 0, 255});
             ASSERT_EQ(pixelAt(img, x, y), want) << x << "," << y;
         }
+}
+
+TEST_F(GUITextures, SourceTermsBeyondAnIntAreHeldAtItsEnds) {
+    auto px = codedBuffer(4, 1);
+    auto sprite = GUISprite::create(GUITexture::create(4, 1, px.data()));
+    ASSERT_TRUE(sprite);
+    beginTarget(4, 1);
+    // Corners whose integer sum would overflow, and terms that are no number.
+    sprite->draw(GUIRect{0, 0, 4, 1}, GUIRect{2e9f, 0, 2e9f, 1});
+    sprite->draw(GUIRect{0, 0, 4, 1}, GUIRect{-3e38f, std::nanf(""), 1e30f, 1});
+    // An ordinary draw afterwards is unaffected.
+    sprite->draw(GUIRect{0, 0, 4, 1}, GUIRect{0, 0, 4, 1});
+    auto img = readTarget();
+    EXPECT_EQ(pixelAt(img, 2, 0), (Rgba{2, 0, 0, 255}));
 }
 
 TEST_F(GUITextures, TintMultipliesAndTheDrawingColourIsRestored) {
