@@ -104,7 +104,7 @@ void drawScene(const Scene& s) {
     }
 
     // Alignments against guide lines.
-    const GUIRect box{900, 210, 340, 300};
+    const GUIRect box{880, 210, 380, 300};
     platform::ScopedColor guide(glm::vec4(0.35f, 0.35f, 0.4f, 1));
     platform::drawStrokedRect(platform::Rectf(box.x, box.y, box.x + box.w, box.y + box.h));
     platform::drawLine(glm::vec2(box.x + box.w / 2, box.y), glm::vec2(box.x + box.w / 2, box.y + box.h));
@@ -124,8 +124,8 @@ void drawScene(const Scene& s) {
         {GUIFont::AlignCenter | GUIFont::AlignBottom, box.x + box.w / 2, box.y + box.h, "centre bottom"},
         {GUIFont::AlignRight | GUIFont::AlignBottom, box.x + box.w, box.y + box.h, "right bottom"},
     };
-    for (const auto& a : aligns) s.font->drawText(a.text, a.x, a.y, yellow, 22, a.flags);
-    s.font->drawTextTopLeft("Alignment flags against the box and its centre lines", box.x, box.y + box.h + 12, grey, 18);
+    for (const auto& a : aligns) s.font->drawText(a.text, a.x, a.y, yellow, 18, a.flags);
+    s.font->drawTextTopLeft("Alignment flags against the box and its centre lines", box.x, box.y + box.h + 12, grey, 14);
 
     // A shadowed review line, as the review screen draws its texts.
     s.font->drawTextTopLeft("Target Hits = 7", 40, 640, glm::vec4(0, 0, 0, 1), 33);
