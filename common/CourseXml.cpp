@@ -12,17 +12,7 @@
 const char* const kCourseLineEnd = "\n";
 
 std::string escapeCourseText(const std::string& text) {
-    std::string out;
-    out.reserve(text.size() + 8);
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: out += c; break;
-        }
-    }
-    return out;
+    return escapeMarkup(text);
 }
 
 std::string formatCourseInt(int32_t value) { return std::to_string(value); }

@@ -1,6 +1,7 @@
 #include "common/Log.h"
 
 #include "common/File.h"
+#include "common/Strings.h"
 
 #include <atomic>
 #include <chrono>
@@ -125,17 +126,7 @@ std::string Log::page() const {
 }
 
 std::string Log::escape(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: out += c;
-        }
-    }
-    return out;
+    return escapeMarkup(text);
 }
 
 std::string Log::timeStamp() {

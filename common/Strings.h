@@ -41,5 +41,8 @@ std::string formatDate(const std::string& picture);
 std::string formatTime(const std::string& picture);
 std::string formatDateTime(const std::string& datePicture, const std::string& timePicture);
 
+// "&", "<" and ">" as the predefined entities, for text placed in HTML or XML.
+std::string escapeMarkup(const std::string& text);
+
 // djb2 over the bytes taken as signed 8-bit values, wrapping at 32 bits.
 uint32_t hashString(const std::string& text);

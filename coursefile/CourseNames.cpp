@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "common/Strings.h"
+
 namespace editor {
 
 bool isCreatableName(const std::string& name) {
@@ -14,17 +16,7 @@ bool isCreatableName(const std::string& name) {
 }
 
 std::string escapeXmlText(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: out += c; break;
-        }
-    }
-    return out;
+    return escapeMarkup(text);
 }
 
 }  // namespace editor
