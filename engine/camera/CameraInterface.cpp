@@ -30,6 +30,12 @@ using namespace camera_ring;
 
 namespace {
 
+// Positions are window pixels; anything this far off any window is not a shot
+// (and would not survive the conversion to whole pixels).
+constexpr float kMaxPosition = 1.0e6f;
+
+bool isValidPosition(float v) { return std::isfinite(v) && std::fabs(v) <= kMaxPosition; }
+
 uint32_t loadIndex(const uint8_t* view, size_t offset) {
     return __atomic_load_n(reinterpret_cast<const uint32_t*>(view + offset), __ATOMIC_ACQUIRE);
 }
@@ -137,7 +143,7 @@ bool CameraInterface::next(float& x, float& y, int32_t& intValue, int64_t& wideV
         std::memcpy(&wv, view_ + kOffsetWide + 8 * r, 8);
         uint32_t nextRead = (r + 1 == kEntries) ? 0 : r + 1;
         storeIndex(view_, kOffsetRead, nextRead);
-        if (!std::isfinite(fx) || !std::isfinite(fy)) {
+        if (!isValidPosition(fx) || !isValidPosition(fy)) {
             Log::error("CameraInterface: entry %u has no valid position", r);
             continue;
         }

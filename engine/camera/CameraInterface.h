@@ -47,8 +47,9 @@ public:
     bool isEnabled() const;
     // Takes the entry at the read index and advances it; false when the ring is
     // empty, when an index is out of range (logged, nothing taken), or without a
-    // view. An entry whose position is not a finite number is logged and passed
-    // over (the read index moves past it) and the next entry is tried.
+    // view. An entry whose position is not a finite number, or lies more than a
+    // million pixels off the window's origin, is logged and passed over (the read
+    // index moves past it) and the next entry is tried.
     bool next(float& x, float& y, int32_t& intValue, int64_t& wideValue);
 
     // Raw view, for tests and the stand-in driver.

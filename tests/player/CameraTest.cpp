@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -170,7 +171,7 @@ TEST(CameraRing, IndicesOutOfRangeAreRefusedAndLogged) {
     }
 }
 
-TEST(CameraRing, PositionsThatAreNotFiniteArePassedOver) {
+TEST(CameraRing, PositionsThatAreNotFiniteOrFarOffWindowArePassedOver) {
     testsupport::resetLog();
     RingName ring("nan");
     auto camera = CameraInterface::create(ring.name);
@@ -178,16 +179,24 @@ TEST(CameraRing, PositionsThatAreNotFiniteArePassedOver) {
     uint8_t* v = camera->view();
     putEntry(v, 0, std::numeric_limits<float>::quiet_NaN(), 5);
     putEntry(v, 1, 6, std::numeric_limits<float>::infinity());
-    putEntry(v, 2, 7, 8);
-    index32(v, kOffsetWrite) = 3;
+    putEntry(v, 2, 1e30f, 5);  // finite, but no whole pixel can hold it
+    putEntry(v, 3, 7, -3e9f);
+    putEntry(v, 4, -20, 730);  // just off the window: still a shot
+    putEntry(v, 5, 7, 8);
+    index32(v, kOffsetWrite) = 6;
     float x, y;
     int32_t i;
     int64_t w;
     ASSERT_TRUE(camera->next(x, y, i, w));
+    EXPECT_FLOAT_EQ(x, -20);
+    EXPECT_FLOAT_EQ(y, 730);
+    ASSERT_TRUE(camera->next(x, y, i, w));
     EXPECT_FLOAT_EQ(x, 7);
     EXPECT_FLOAT_EQ(y, 8);
     EXPECT_FALSE(camera->next(x, y, i, w));
-    EXPECT_TRUE(testsupport::logContains("has no valid position"));
+    EXPECT_EQ(index32(v, kOffsetRead), 6u);
+    EXPECT_TRUE(testsupport::logContains("entry 0 has no valid position"));
+    EXPECT_TRUE(testsupport::logContains("entry 3 has no valid position"));
 }
 
 TEST(CameraRing, AShortRingLeftByAnEarlierRunIsResizedBeforeMapping) {
@@ -204,6 +213,17 @@ TEST(CameraRing, AShortRingLeftByAnEarlierRunIsResizedBeforeMapping) {
     int32_t i;
     int64_t w;
     EXPECT_FALSE(camera->next(x, y, i, w));
+    // The block now has the whole layout, for this run and the next.
+    fd = shm_open(ring.name.c_str(), O_RDONLY, 0);
+    ASSERT_GE(fd, 0);
+    struct stat st {};
+    ASSERT_EQ(fstat(fd, &st), 0);
+    close(fd);
+    EXPECT_EQ(static_cast<size_t>(st.st_size), kSize);
+    camera.reset();
+    auto again = CameraInterface::create(ring.name);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->isEnabled());  // left as the last run had it
 }
 
 TEST(CameraDriver, NoDriverAnswersZero) {
