@@ -20,6 +20,7 @@ MenuManager::~MenuManager() {
     {
         std::lock_guard<std::mutex> guard(lock_);
         if (window_) window_->close();
+        else closeRequested_.store(true);  // a window still being made closes once made
     }
     joinWorker();
 }

@@ -167,3 +167,25 @@ TEST_F(Menu, ActionsOfTheWindowRunOnTheMainThreadInOrder) {
     EXPECT_EQ(done, (std::vector<int>{0, 1, 2}));
     EXPECT_TRUE(allOnMain);
 }
+
+TEST_F(Menu, ReleasingTheManagerWhileItsWindowIsBeingMadeClosesThatWindow) {
+    std::atomic<bool> making{false};
+    MenuManager::setCourseWindowFactory([&](MenuManager&) {
+        making = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        last = std::make_shared<FakeWindow>(0);  // stays open up to 10 s unless closed
+        return last;
+    });
+    auto menu = MenuManager::create();
+    menu->request(0);
+    menu->update();
+    for (int i = 0; i < 500 && !making; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(making);
+    const auto start = std::chrono::steady_clock::now();
+    menu.reset();  // the window is not made yet: it must still be closed and the worker joined
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count(), 5000);
+    ASSERT_TRUE(last);
+    EXPECT_FALSE(last->open);
+    EXPECT_FALSE(quitRequested.load());
+}
