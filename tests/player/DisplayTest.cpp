@@ -5,7 +5,9 @@
 
 #include "common/File.h"
 #include "engine/app/AppCore.h"
+#include "engine/app/Main.h"
 #include "platform/gl/Draw.h"
+#include "platform/gl/Framebuffer.h"
 #include "platform/gl/Image.h"
 #include "platform/gl/Texture.h"
 #include "presentation/display/Dialogs.h"
@@ -262,4 +264,105 @@ TEST_F(Presentation, MediaViewersOfTheCourse) {
     video->exit();
     EXPECT_TRUE(video->isFinished());
     setCourseMediaFactory(nullptr);
+}
+
+namespace {
+
+// Pixels of the window that carry white text and yellow text.
+struct TextPixels {
+    int white = 0;
+    int yellow = 0;
+};
+
+TextPixels countTextPixels(const platform::Image& window) {
+    TextPixels n;
+    for (int y = 0; y < window.height; ++y)
+        for (int x = 0; x < window.width; ++x) {
+            const uint8_t* p = window.pixel(x, y);
+            if (p[0] > 200 && p[1] > 200 && p[2] > 200) ++n.white;
+            else if (p[0] > 200 && p[1] > 200 && p[2] < 80) ++n.yellow;
+        }
+    return n;
+}
+
+}  // namespace
+
+TEST_F(Presentation, ACompleteStageHidesBothDialogsWithoutChangingWhetherTheyAreShown) {
+    display->setInstructionLines({"WWWWWWWW"});
+    display->showInstructionDialog(true);
+    display->setTextDialogText("MMMMMMMM");
+    display->showTextDialog(true);
+    struct Case {
+        bool stageComplete;
+        bool drawn;
+    };
+    for (Case c : {Case{true, false}, Case{false, true}}) {
+        SCOPED_TRACE(c.stageComplete);
+        display->beginFrame();
+        display->clear();
+        display->present();
+        display->drawOverlays(c.stageComplete);
+        platform::Image window;
+        ASSERT_TRUE(context->readWindow(window));
+        const TextPixels n = countTextPixels(window);
+        if (c.drawn) {
+            EXPECT_GT(n.white, 50);   // the instruction line (white labels)
+            EXPECT_GT(n.yellow, 50);  // the prompt (yellow label)
+        } else {
+            EXPECT_EQ(n.white, 0);
+            EXPECT_EQ(n.yellow, 0);
+        }
+        EXPECT_TRUE(display->isInstructionDialogShown());
+        EXPECT_TRUE(display->isTextDialogShown());
+    }
+}
+
+TEST_F(Presentation, PowerManagementIsOffWhileADisplayExistsAndBackAfterAFailedOne) {
+    Main app;  // the application object whose setting the display switches
+    ASSERT_TRUE(getPowerManagement());
+    {
+        auto second = Display::create(1280, 720);
+        ASSERT_TRUE(second);
+        EXPECT_FALSE(getPowerManagement());
+    }
+    EXPECT_TRUE(getPowerManagement());
+    // A display that fails half-way (frame buffer and instruction dialog made, the
+    // text dialog not): no display, and the setting is back.
+    const std::string saved = testsupport::readText("GUI/TextDialog.xml");
+    ASSERT_TRUE(deleteFile("GUI/TextDialog.xml"));
+    EXPECT_FALSE(Display::create(1280, 720));
+    EXPECT_TRUE(testsupport::logContains("Unable to create text dialog"));
+    EXPECT_TRUE(getPowerManagement());
+    testsupport::writeText("GUI/TextDialog.xml", saved);
+}
+
+TEST_F(Presentation, TheFrameFillsWindowsOfOtherSizesWithoutBorders) {
+    struct Case {
+        int width, height;
+    };
+    for (Case c : {Case{1920, 1080}, Case{1280, 1024}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto other = Display::create(c.width, c.height);
+        ASSERT_TRUE(other);
+        auto windowBuffer = platform::Framebuffer::create(c.width, c.height, platform::FramebufferFormat());
+        ASSERT_TRUE(windowBuffer);
+        platform::Framebuffer::setWindowFramebuffer(windowBuffer->id());
+        other->beginFrame();
+        other->clear();
+        platform::setColor(0.0f, 1.0f, 0.0f, 1.0f);
+        platform::drawSolidRect(platform::Rectf(640, 360, 1280, 720));  // bottom-right quarter of the frame
+        platform::setColor(1.0f, 1.0f, 1.0f, 1.0f);
+        other->present();
+        platform::Image window;
+        ASSERT_TRUE(windowBuffer->readImage(window));
+        platform::Framebuffer::setWindowFramebuffer(context->window()->id());
+        ASSERT_EQ(window.width, c.width);
+        ASSERT_EQ(window.height, c.height);
+        const int cx = c.width / 2, cy = c.height / 2;
+        EXPECT_GT(window.pixel(c.width - 1, c.height - 1)[1], 200);  // the frame reaches the far corner
+        EXPECT_GT(window.pixel(cx + 2, cy + 2)[1], 200);             // and its middle is the window's
+        EXPECT_LT(window.pixel(cx - 3, cy - 3)[1], 50);
+        EXPECT_LT(window.pixel(c.width - 1, cy - 3)[1], 50);
+        EXPECT_LT(window.pixel(cx - 3, c.height - 1)[1], 50);
+    }
 }

@@ -156,7 +156,9 @@ TEST_F(AppCore, ACourseRequestThatCannotBeLoadedReturnsToTheCourseSelection) {
     for (Case c : {Case{"Menu", "Gone", "Courses/Nowhere/Gone.crs"}, Case{"", "Default Background",
                    "Default\\DefaultBackground.crs"}, Case{"Menu", "", "Default\\DefaultBackground.crs"},
                    Case{"Menu", "X", ""}}) {
-        if (!getDisplay()) ASSERT_TRUE(engineInit());
+        if (!getDisplay()) {
+            ASSERT_TRUE(engineInit());
+        }
         requestCourse(c.category, c.name, c.path, false);
         EXPECT_TRUE(updateFrame(0.016f)) << c.path;
         EXPECT_TRUE(testsupport::logContains("Unable to load course")) << c.path;
@@ -244,18 +246,50 @@ TEST_F(AppCore, NetworkModeRunsTheClientThreadAndEscapeQuits) {
 TEST_F(AppCore, ShotsOfTheStandInDriverReachTheShotRouting) {
     ASSERT_TRUE(engineInit());
     engineEnterMenu();
+    ASSERT_TRUE(updateFrame(0.016f));  // the menu request's pass
+    // The driver writes its shots and ends; the very next pass routes all of them.
     pid_t driver = playertest::startProgram({playertest::fakeCamera(), "--ring", ring, "--socket", "", "wait-enabled",
                                              "5000", ",", "burst", "3", "100", "200", "10", "0"});
     ASSERT_GT(driver, 0);
-    for (int pass = 0; pass < 2000 && shots.size() < 3; ++pass) {
-        const size_t before = shots.size();
-        ASSERT_TRUE(updateFrame(0.016f));
-        (void)before;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
     EXPECT_EQ(playertest::waitProgram(driver), 0);
+    EXPECT_TRUE(shots.empty());
+    ASSERT_TRUE(updateFrame(0.016f));
     ASSERT_EQ(shots.size(), 3u);
     EXPECT_EQ(shots[0], std::make_pair(100.0f, 200.0f));
     EXPECT_EQ(shots[1], std::make_pair(110.0f, 200.0f));
     EXPECT_EQ(shots[2], std::make_pair(120.0f, 200.0f));
+}
+
+TEST_F(AppCore, ADriverThatKeepsWritingCannotHoldAPassInTheDrain) {
+    ASSERT_TRUE(engineInit());
+    engineEnterMenu();
+    ASSERT_TRUE(updateFrame(0.016f));
+    // Every routed shot makes the "driver" write one more, so the ring never empties.
+    setShotObserver([this](float x, float y) {
+        shots.emplace_back(x, y);
+        writeShots({{x + 1, y}});
+    });
+    writeShots({{0, 0}, {100, 0}, {200, 0}});
+    ASSERT_TRUE(updateFrame(0.016f));
+    EXPECT_EQ(shots.size(), 15u);
+    ASSERT_TRUE(updateFrame(0.016f));
+    EXPECT_EQ(shots.size(), 30u);
+    setShotObserver(nullptr);
+}
+
+TEST_F(AppCore, BadRingIndicesOfTheDriverAreRefusedByThePass) {
+    ASSERT_TRUE(engineInit());
+    engineEnterMenu();
+    ASSERT_TRUE(updateFrame(0.016f));
+    auto camera = getCameraInterface();
+    ASSERT_TRUE(camera);
+    __atomic_store_n(reinterpret_cast<uint32_t*>(camera->view() + camera_ring::kOffsetWrite), 40u, __ATOMIC_RELEASE);
+    ASSERT_TRUE(updateFrame(0.016f));
+    EXPECT_TRUE(shots.empty());
+    EXPECT_TRUE(testsupport::logContains("ring index out of range"));
+    // The driver comes back to its senses: the ring works again.
+    __atomic_store_n(reinterpret_cast<uint32_t*>(camera->view() + camera_ring::kOffsetWrite), 0u, __ATOMIC_RELEASE);
+    writeShots({{1, 2}});
+    ASSERT_TRUE(updateFrame(0.016f));
+    EXPECT_EQ(shots.size(), 1u);
 }

@@ -187,3 +187,59 @@ TEST(PlayerProgram, AFailedStartUpIsLoggedAndTheProgramEnds) {
     EXPECT_NE(log.find("Unable to load default course."), std::string::npos) << log;
     EXPECT_NE(log.find("Unable to initialize"), std::string::npos);
 }
+
+TEST_F(Shell, AFailedEngineStartEndsTheProgramAtItsFirstDraw) {
+    ASSERT_TRUE(deleteFile("Default/DefaultBackground.crs"));
+    Main app;
+    app.setup();
+    app.update();
+    EXPECT_EQ(app.engineState, 0);
+    EXPECT_TRUE(quitRequested.load());
+    EXPECT_TRUE(testsupport::logContains("Unable to load default course."));
+    EXPECT_TRUE(testsupport::logContains("Unable to initialize"));
+    EXPECT_FALSE(app.quitFramework);
+    app.draw();
+    EXPECT_TRUE(app.quitFramework);
+    // Clean-up still releases what the start-up made.
+    events.clear();
+    app.cleanup();
+    EXPECT_FALSE(eventsStartingWith("release").empty());
+    EXPECT_FALSE(getDisplay());
+}
+
+TEST_F(Shell, ReleasesAndMovementStillCountWhileTheCourseWindowIsOpen) {
+    testsupport::writeText("../../../Settings/Settings.ini", "mouseHideTime = 3\n");
+    Main app;
+    app.setup();
+    // Before the engine starts the cursor hides after 1.25 s.
+    EXPECT_FLOAT_EQ(app.cursorHide.delay, 1.25f);
+    app.update();
+    ASSERT_EQ(app.engineState, 1) << testsupport::logPage();
+    EXPECT_FLOAT_EQ(app.cursorHide.delay, 3.0f);  // the machine-wide setting from then on
+
+    auto window = std::make_shared<BlockingWindow>();
+    MenuManager::setCourseWindowFactory([window](MenuManager&) { return window; });
+    for (int i = 0; i < 200 && getMenuManager()->activeRequest() != 0; ++i) {
+        app.update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(getMenuManager()->activeRequest(), 0);
+    app.cursorHide.reset();
+    app.cursorHide.update(3.5f);
+    ASSERT_TRUE(app.cursorHide.isHidden());
+    app.mouseDown(10, 10, 1, false);  // a press is dropped, the cursor stays hidden
+    EXPECT_TRUE(app.cursorHide.isHidden());
+    EXPECT_TRUE(shots.empty());
+    app.mouseUp(10, 10, 1, false);  // a release is not
+    EXPECT_FALSE(app.cursorHide.isHidden());
+    app.cursorHide.update(3.5f);
+    app.mouseMove(30, 40, false, false);
+    EXPECT_FALSE(app.cursorHide.isHidden());
+    EXPECT_EQ(app.lastMousePosition[0], 30);
+    EXPECT_EQ(app.lastMousePosition[1], 40);
+    app.cursorHide.update(3.5f);
+    app.mouseUp(10, 10, 1, true);  // touch: never
+    EXPECT_TRUE(app.cursorHide.isHidden());
+    getMenuManager()->close(false);
+    MenuManager::setCourseWindowFactory(nullptr);
+}
