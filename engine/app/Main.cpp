@@ -40,7 +40,11 @@ double steadySeconds() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
+// The player window's cursor belongs to the main thread, which owns the window
+// and its display connection. A reset from the course window's thread restarts
+// the countdown only: the course window shows its own cursor.
 void setCursorShown(bool shown) {
+    if (!isMainThread()) return;
     Main* app = getApp();
     if (app && app->window) app->window->showCursor(shown);
 }

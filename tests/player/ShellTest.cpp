@@ -243,3 +243,26 @@ TEST_F(Shell, ReleasesAndMovementStillCountWhileTheCourseWindowIsOpen) {
     getMenuManager()->close(false);
     MenuManager::setCourseWindowFactory(nullptr);
 }
+
+TEST_F(Shell, TheCourseWindowsThreadRestartsTheCursorCountdown) {
+    Main app;
+    app.setup();
+    app.update();
+    ASSERT_EQ(app.engineState, 1) << testsupport::logPage();
+    struct Case {
+        uint32_t extraInfo;
+        bool shown;
+    };
+    for (Case c : {Case{0, true}, Case{0xFF515700u, false}, Case{0x00000010u, false}, Case{0x00000100u, true}}) {
+        SCOPED_TRACE(c.extraInfo);
+        app.cursorHide.update(10.0f);
+        ASSERT_TRUE(app.cursorHide.isHidden());
+        std::thread window([&] { app.onForeignMouseDown(c.extraInfo); });
+        window.join();
+        EXPECT_EQ(!app.cursorHide.isHidden(), c.shown);
+        app.cursorHide.update(10.0f);
+        std::thread moving([&] { app.onForeignMouseMove(app.lastMousePosition[0] + 1, 0, c.extraInfo); });
+        moving.join();
+        EXPECT_EQ(!app.cursorHide.isHidden(), c.shown);
+    }
+}
