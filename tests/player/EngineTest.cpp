@@ -5,6 +5,10 @@
 
 #include "common/File.h"
 #include "engine/course/Course.h"
+#include "engine/course/Stage.h"
+#include "engine/course/StageManager.h"
+#include "engine/course/TargetManager.h"
+#include "presentation/display/AARControls.h"
 #include "engine/zeroing/ShotOffset.h"
 #include "presentation/display/Display.h"
 #include "presentation/menu/MenuManager.h"
@@ -292,4 +296,42 @@ TEST_F(AppCore, BadRingIndicesOfTheDriverAreRefusedByThePass) {
     writeShots({{1, 2}});
     ASSERT_TRUE(updateFrame(0.016f));
     EXPECT_EQ(shots.size(), 1u);
+}
+
+TEST_F(AppCore, AShotOnAReviewButtonIsTakenByTheDisplayAndNeverReachesTheCourse) {
+    ASSERT_TRUE(engineInit());
+    engineEnterMenu();
+    requestCourse("Samples", "Basic Drill", "Courses\\Samples\\Basic Drill.crs", false);
+    ASSERT_TRUE(updateFrame(0.016f));
+    ASSERT_TRUE(getCourse()) << testsupport::logPage();
+    auto stages = getCourse()->stageManager();
+    ASSERT_TRUE(stages);
+    for (int i = 0; i < 600 && stages->getCurrentStage() && stages->getCurrentStage()->getState() != StageShooting;
+         ++i) {
+        const int state = stages->getCurrentStage()->getState();
+        if (state == StageInstructions || state == StagePrompt) routeKey(32, 0);
+        ASSERT_TRUE(updateFrame(0.016f));
+        drawFrame(0.016f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    auto stage = stages->getCurrentStage();
+    ASSERT_TRUE(stage);
+    ASSERT_EQ(stage->getState(), StageShooting);
+    ASSERT_TRUE(stage->isAnyShooterActive());
+    auto lane = stage->targetManager(0);
+    ASSERT_TRUE(lane);
+    const size_t before = lane->shots().size();
+
+    const platform::Rectf& zoom = getDisplay()->aarControls()->buttons[AARControls::Zoom].destination;
+    const float zx = (zoom.x1 + zoom.x2) / 2.0f, zy = (zoom.y1 + zoom.y2) / 2.0f;
+    writeShots({{zx, zy}});
+    ASSERT_TRUE(updateFrame(0.016f));
+    drawFrame(0.016f);
+    EXPECT_EQ(shots.size(), 1u);
+    EXPECT_EQ(lane->shots().size(), before);  // the review bar took it
+
+    writeShots({{zx, zoom.y1 - 40.0f}});  // just above the bar: the course records it
+    ASSERT_TRUE(updateFrame(0.016f));
+    drawFrame(0.016f);
+    EXPECT_EQ(lane->shots().size(), before + 1);
 }
