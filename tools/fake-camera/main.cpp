@@ -17,6 +17,7 @@
 // (0x50C: the number of shots written since the last reset) and the reset
 // request (0x50D: zeroes the counter, answers the count it had) on the
 // Unix-domain socket.
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -143,6 +144,17 @@ void serve(int listener) {
     }
 }
 
+// A whole number from a command word, held within [lo, hi] (so that any word,
+// however large, converts safely); fallback when the word is not a number.
+long wholeNumber(const char* text, long fallback, long lo, long hi) {
+    char* end = nullptr;
+    double v = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !std::isfinite(v)) return fallback;
+    if (v < static_cast<double>(lo)) return lo;
+    if (v > static_cast<double>(hi)) return hi;
+    return static_cast<long>(v);
+}
+
 int runCommand(const std::vector<std::string>& words) {
     if (words.empty()) return 0;
     const std::string& c = words[0];
@@ -150,31 +162,35 @@ int runCommand(const std::vector<std::string>& words) {
         if (i >= words.size()) return fallback;
         char* end = nullptr;
         double v = std::strtod(words[i].c_str(), &end);
-        return (end && *end == '\0') ? v : fallback;
+        return (end && *end == '\0') ? v : fallback;  // "nan" and "inf" are allowed: bad shots for tests
+    };
+    // Counts and times in milliseconds: at most a million shots, a day of waiting.
+    auto whole = [&](size_t i, long fallback) {
+        return i < words.size() ? wholeNumber(words[i].c_str(), fallback, 0, 86400000L) : fallback;
     };
     if (c == "shot" && words.size() >= 3) {
         return writeShot(float(num(1, 0)), float(num(2, 0))) ? 0 : 3;
     }
     if (c == "burst" && words.size() >= 4) {
-        int n = int(num(1, 0));
+        long n = std::min(whole(1, 0), 1000000L);
         float x = float(num(2, 0)), y = float(num(3, 0));
         float dx = float(num(4, 0)), dy = float(num(5, 0));
-        for (int i = 0; i < n; ++i)
-            if (!writeShot(x + dx * i, y + dy * i)) return 3;
+        for (long i = 0; i < n; ++i)
+            if (!writeShot(x + dx * static_cast<float>(i), y + dy * static_cast<float>(i))) return 3;
         return 0;
     }
     if (c == "pause" && words.size() >= 2) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(long(num(1, 0))));
+        std::this_thread::sleep_for(std::chrono::milliseconds(whole(1, 0)));
         return 0;
     }
     if (c == "wait-enabled") {
         bool ok = waitFor([] { return __atomic_load_n(ring + kOffsetEnable, __ATOMIC_ACQUIRE) == 1; },
-                          int(num(1, 10000)));
+                          int(whole(1, 10000)));
         if (!ok) std::fprintf(stderr, "fake-camera: the ring was not enabled\n");
         return ok ? 0 : 2;
     }
     if (c == "wait-drained") {
-        bool ok = waitFor([] { return loadIndex(kOffsetRead) == loadIndex(kOffsetWrite); }, int(num(1, 10000)));
+        bool ok = waitFor([] { return loadIndex(kOffsetRead) == loadIndex(kOffsetWrite); }, int(whole(1, 10000)));
         if (!ok) std::fprintf(stderr, "fake-camera: the shots were not taken\n");
         return ok ? 0 : 2;
     }
@@ -214,9 +230,9 @@ int main(int argc, char** argv) {
         if (a == "--ring" && i + 1 < argc) ringName = argv[++i];
         else if (a == "--socket" && i + 1 < argc) socketPath = argv[++i];
         else if (a == "--script" && i + 1 < argc) script = argv[++i];
-        else if (a == "--count" && i + 1 < argc) shotCounter = std::atoi(argv[++i]);
-        else if (a == "--full-timeout" && i + 1 < argc) fullTimeoutMs = std::atoi(argv[++i]);
-        else if (a == "--hold" && i + 1 < argc) holdMs = std::atoi(argv[++i]);
+        else if (a == "--count" && i + 1 < argc) shotCounter = int32_t(wholeNumber(argv[++i], 0, INT32_MIN, INT32_MAX));
+        else if (a == "--full-timeout" && i + 1 < argc) fullTimeoutMs = int(wholeNumber(argv[++i], 10000, 0, 86400000L));
+        else if (a == "--hold" && i + 1 < argc) holdMs = int(wholeNumber(argv[++i], 0, 0, 86400000L));
         else if (a == ",") {
             commands.push_back(current);
             current.clear();
