@@ -15,7 +15,18 @@ std::shared_ptr<PrinterInterface> PrinterInterface::create() {
         Log::error("Unable to create card printer interface.");
         return nullptr;
     }
-    if (auto settings = getGlobalSettings()) printer->printerName_ = settings->defaultPrinter;
+    for (int i = 0; i < printer->card_->printerCount(); ++i) {
+        if (const char16_t* name = printer->card_->printerName(i)) printer->printers_.push_back(wideToUtf8(name));
+    }
+    // The machine-wide choice counts only when it names a listed printer exactly.
+    if (auto settings = getGlobalSettings()) {
+        for (const auto& name : printer->printers_) {
+            if (!settings->defaultPrinter.empty() && name == settings->defaultPrinter) {
+                printer->printerName_ = name;
+                break;
+            }
+        }
+    }
     return printer;
 }
 

@@ -19,12 +19,16 @@ public:
     // open, clear the fields, set each field, print, close; logs the failing
     // step with its code and answers false.
     bool printCard(const std::string& cardPath, const std::vector<std::pair<std::string, std::string>>& fields);
+    // The chosen printer: the machine-wide settings' defaultPrinter when it is one
+    // of the listed printers (letter case counts); empty otherwise.
     const std::string& printerName() const { return printerName_; }
+    const std::vector<std::string>& printers() const { return printers_; }
 
 private:
     PrinterInterface() = default;
     std::unique_ptr<CCardPrint> card_;
     std::string printerName_;
+    std::vector<std::string> printers_;
 };
 
 }  // namespace player

@@ -10,6 +10,9 @@
 #include "platform/gl/Framebuffer.h"
 #include "platform/gl/Image.h"
 #include "platform/gl/Texture.h"
+#include "platform/print/Print.h"
+#include "common/GlobalSettings.h"
+#include "presentation/printing/PrinterInterface.h"
 #include "presentation/display/Dialogs.h"
 #include "presentation/display/Display.h"
 #include "presentation/display/Instructions.h"
@@ -365,4 +368,35 @@ TEST_F(Presentation, TheFrameFillsWindowsOfOtherSizesWithoutBorders) {
         EXPECT_LT(window.pixel(c.width - 1, cy - 3)[1], 50);
         EXPECT_LT(window.pixel(cx - 3, c.height - 1)[1], 50);
     }
+}
+
+namespace {
+
+class ListedPrinters : public platform::PrintSpooler {
+public:
+    std::vector<std::string> printers() override { return {"Lane Printer", "Office"}; }
+    std::string defaultPrinter() override { return "Lane Printer"; }
+    bool paperSize(const std::string&, double&, double&) override { return false; }
+    bool submit(const std::string&, const std::string&, const std::string&, int) override { return false; }
+};
+
+}  // namespace
+
+TEST_F(Presentation, ThePrinterInterfaceTakesTheMachineWideChoiceOnlyWhenItIsListed) {
+    platform::setPrintSpooler(std::make_shared<ListedPrinters>());
+    auto settings = getGlobalSettings();
+    ASSERT_TRUE(settings);
+    struct Case {
+        const char* setting;
+        const char* chosen;
+    };
+    for (Case c : {Case{"Office", "Office"}, Case{"office", ""}, Case{"", ""}, Case{"Basement", ""}}) {
+        SCOPED_TRACE(c.setting);
+        settings->defaultPrinter = c.setting;
+        auto printer = PrinterInterface::create();
+        ASSERT_TRUE(printer);
+        EXPECT_EQ(printer->printers(), (std::vector<std::string>{"Lane Printer", "Office"}));
+        EXPECT_EQ(printer->printerName(), c.chosen);
+    }
+    platform::setPrintSpooler(nullptr);
 }
