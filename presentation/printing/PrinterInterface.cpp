@@ -47,11 +47,7 @@ bool PrinterInterface::printCard(const std::string& cardPath,
         const std::u16string key = utf8ToWide(field.first);
         const std::u16string text = utf8ToWide(field.second);
         rc = card_->setFieldText(key.c_str(), text.c_str());
-        if (rc != 0) {
-            Log::error("Unable to set region string %d", rc);
-            card_->close();
-            return false;
-        }
+        if (rc != 0) Log::error("Unable to set region string %d", rc);  // the card prints without it
     }
     rc = card_->print();
     if (rc != 0) {

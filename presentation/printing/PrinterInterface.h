@@ -17,7 +17,8 @@ public:
     ~PrinterInterface();
 
     // open, clear the fields, set each field, print, close; logs the failing
-    // step with its code and answers false.
+    // step with its code and answers false (a field that cannot be set is logged
+    // and the card printed without it).
     bool printCard(const std::string& cardPath, const std::vector<std::pair<std::string, std::string>>& fields);
     // The chosen printer: the machine-wide settings' defaultPrinter when it is one
     // of the listed printers (letter case counts); empty otherwise.
