@@ -14,10 +14,10 @@
 #include "engine/app/AppCore.h"
 #include "engine/course/CourseMedia.h"
 #include "engine/course/StageManager.h"
+#include "engine/course/StationReports.h"
 #include "presentation/display/Display.h"
 #include "presentation/menu/MenuManager.h"
 #include "presentation/printing/PrinterInterface.h"
-#include "stationlink/Client.h"
 
 namespace player {
 
@@ -143,13 +143,9 @@ bool Course::createMedia() {
     }
     mediaViewer_ = createCourseMediaViewer(kind, media_);
     if (!mediaViewer_) return false;
-    if (isNetworkMode()) {
-        if (auto client = getNetworkClient()) {
-            client->send("VIEW", kind == CourseMediaViewer::Video   ? "Video"
-                                 : kind == CourseMediaViewer::Image ? "Image"
-                                                                    : "ImageSequence");
-        }
-    }
+    reportToStation("VIEW", kind == CourseMediaViewer::Video   ? "Video"
+                            : kind == CourseMediaViewer::Image ? "Image"
+                                                               : "ImageSequence");
     mediaShowing_ = !(kind == CourseMediaViewer::Video && isNetworkMode());
     return true;
 }
@@ -200,9 +196,7 @@ void Course::updateAndDraw(float dt) {
             if (mediaViewer_->isFinished()) {
                 mediaShowing_ = false;
                 mediaViewer_.reset();
-                if (isNetworkMode()) {
-                    if (auto client = getNetworkClient()) client->send("CCOM", "");
-                }
+                reportToStation("CCOM");
                 if (auto menu = getMenuManager()) menu->request(0);
             }
         }

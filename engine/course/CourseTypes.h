@@ -1,5 +1,7 @@
 #pragma once
 // Small value types shared by the player's course classes.
+#include <climits>
+
 namespace player {
 
 // A lane of the 1280 x 720 virtual screen, in whole pixels: x1 <= x < x2.
@@ -24,5 +26,14 @@ constexpr int kVirtualHeight = 720;
 constexpr float kUnsetDistance = 1.1754944e-38f;
 // Single-precision epsilon, used where timers are compared with 0.
 constexpr float kFloatEpsilon = 1.1920929e-7f;
+
+// Truncation toward zero of a value that may come from a course or settings
+// file: beyond the int range it is held at the range's ends, NaN gives 0.
+inline int truncToInt(float v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483520.0f) return INT_MAX;
+    if (v <= -2147483648.0f) return INT_MIN;
+    return static_cast<int>(v);
+}
 
 }  // namespace player

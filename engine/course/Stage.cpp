@@ -10,21 +10,16 @@
 #include "engine/course/Course.h"
 #include "engine/course/CourseSounds.h"
 #include "engine/course/StageManager.h"
+#include "engine/course/StationReports.h"
 #include "engine/course/TargetManager.h"
 #include "engine/results/RunData.h"
 #include "presentation/display/Display.h"
 #include "presentation/display/Instructions.h"
 #include "presentation/resources/SoundSystem.h"
-#include "stationlink/Client.h"
 
 namespace player {
 
 namespace {
-
-void report(const char* code, const std::string& payload = std::string()) {
-    if (!isNetworkMode()) return;
-    if (auto client = getNetworkClient()) client->send(code, payload);
-}
 
 // The course's current stage is its first one (also without a course).
 bool atFirstStage() {
@@ -42,7 +37,7 @@ bool shootToStart() {
 
 void reportActiveStage() {
     auto course = getCourse();
-    report("SACT", std::to_string(course ? course->currentStageIndex() : -1));
+    reportToStation("SACT", std::to_string(course ? course->currentStageIndex() : -1));
 }
 
 void playSound(int slot) { playSystemSound(slot); }
@@ -77,10 +72,10 @@ int nextStageState(int state, const Stage& stage) {
     default: next = StageAutoStart; break;
     }
     switch (next) {
-    case StageInstructions: report("INST"); break;
-    case StagePrompt: report("SHST"); break;
-    case StageStartDelay: report("SDEL"); break;
-    case StageComplete: report("SCMP"); break;
+    case StageInstructions: reportToStation("INST"); break;
+    case StagePrompt: reportToStation("SHST"); break;
+    case StageStartDelay: reportToStation("SDEL"); break;
+    case StageComplete: reportToStation("SCMP"); break;
     default: break;
     }
     return next;
@@ -129,17 +124,14 @@ void Stage::layoutLanes() {
     if (n < 1) n = 1;
     if (n > kLanes) n = kLanes;
     laneCount_ = n;
-    const float step = static_cast<float>(kVirtualWidth) / static_cast<float>(n);
-    const int width = static_cast<int>(step);
-    float x = 0.0f;
+    const int width = kVirtualWidth / n;
     for (int i = 0; i < kLanes; ++i) {
         LaneArea& area = laneAreas_[static_cast<size_t>(i)];
         if (i < n) {
-            area.x1 = static_cast<int>(x);
+            area.x1 = laneStart(i, n);
             area.x2 = area.x1 + width;
             area.y1 = 0;
             area.y2 = kVirtualHeight;
-            x += step;
         } else {
             area = LaneArea();
         }
@@ -231,7 +223,7 @@ void Stage::setState(int s) {
 void Stage::beginRun() {
     // A stage under review never starts its run again.
     if (completed_) return;
-    report("RNST");
+    reportToStation("RNST");
     for (int i = 0; i < kLanes; ++i) active_[static_cast<size_t>(i)] = i < laneCount_;
     if (auto timer = getTimer()) timer->reset();
 }
@@ -279,7 +271,7 @@ void Stage::updateTargets(float dt) {
             if (manager->allDone() && flags_.startsRun && active) {
                 active_[static_cast<size_t>(i)] = false;
                 if (!isAnyShooterActive()) {
-                    report("RNEN");
+                    reportToStation("RNEN");
                     advance();
                 }
             }
@@ -418,11 +410,26 @@ bool Stage::isLaneActive(int lane) const {
     return active_[static_cast<size_t>(lane)];
 }
 
+int laneStart(int lane, int laneCount) {
+    if (laneCount < 1) laneCount = 1;
+    // Repeated single-precision addition of 1280 / N, truncated.
+    const float step = static_cast<float>(kVirtualWidth) / static_cast<float>(laneCount);
+    float x = 0.0f;
+    for (int i = 0; i < lane; ++i) x += step;
+    return static_cast<int>(x);
+}
+
 int laneOfShot(float x, int laneCount) {
     if (laneCount < 1) laneCount = 1;
+    if (laneCount > Stage::kLanes) laneCount = Stage::kLanes;
     if (!(x >= 0.0f) || x >= static_cast<float>(kVirtualWidth)) return -1;
-    const int lane = static_cast<int>(x) * laneCount / kVirtualWidth;
-    return lane < laneCount ? lane : laneCount - 1;
+    // Each lane reaches from its own start to the next lane's, so every column
+    // a lane shows is that lane's, and the columns between the laid-out lanes
+    // (under the screen bars) go to the lane on their left.
+    const int column = static_cast<int>(x);
+    int lane = 0;
+    while (lane + 1 < laneCount && column >= laneStart(lane + 1, laneCount)) ++lane;
+    return lane;
 }
 
 }  // namespace player

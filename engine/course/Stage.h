@@ -47,8 +47,12 @@ enum StageState {
     StageAutoStart = 9,
 };
 
+// Left edge of a lane laid out for laneCount lanes: trunc(lane * 1280 / N),
+// 1280 / N added up in single precision.
+int laneStart(int lane, int laneCount);
 // The lane of a shot that arrives at x of the virtual screen: the width 0 to
-// 1279 split into laneCount equal parts; -1 outside it.
+// 1279 split into laneCount lanes, each from its own left edge to the next
+// one's; -1 outside 0 to 1279.
 int laneOfShot(float x, int laneCount);
 
 // The state that follows; reports the next state to the station.

@@ -12,6 +12,7 @@
 #include "engine/course/Background.h"
 #include "engine/course/Course.h"
 #include "engine/course/Shot.h"
+#include "engine/course/StationReports.h"
 #include "engine/results/RunData.h"
 #include "platform/gl/Draw.h"
 #include "platform/gl/Texture.h"
@@ -25,11 +26,6 @@
 namespace player {
 
 namespace {
-
-void report(const char* code, const std::string& payload = std::string()) {
-    if (!isNetworkMode()) return;
-    if (auto client = getNetworkClient()) client->send(code, payload);
-}
 
 int settingLaneCount() {
     const int n = shooterCount.load();
@@ -173,7 +169,7 @@ void StageManager::startStage() {
     if (auto stage = getCurrentStage()) {
         stage->start();
         setTargetZoom(false);
-        report("UZTG");
+        reportToStation("UZTG");
     }
 }
 
@@ -188,7 +184,7 @@ void StageManager::nextStage() {
         prepareCurrentStage();
         if (!isNetworkMode()) setReviewStage(current_);
     } else {
-        report("CCOM");
+        reportToStation("CCOM");
         if (auto menu = getMenuManager()) menu->request(0);
         finished_ = true;
     }
@@ -227,8 +223,8 @@ bool StageManager::onShot(float x, float y) {
     const float height = static_cast<float>(getWindowHeight());
     if (width > 0.0f) x += shotOffsets[static_cast<size_t>(2 * lane)] * float(kVirtualWidth) / width;
     if (height > 0.0f) y += shotOffsets[static_cast<size_t>(2 * lane + 1)] * float(kVirtualHeight) / height;
-    const float markerX = static_cast<float>(static_cast<int>(x));
-    const float markerY = static_cast<float>(static_cast<int>(y));
+    const float markerX = static_cast<float>(truncToInt(x));
+    const float markerY = static_cast<float>(truncToInt(y));
     const int result = stage->onShot(lane, x, y);
     auto& markers = shotManagers_[static_cast<size_t>(lane)];
     if (result == Stage::kNotTaken) return false;
@@ -253,9 +249,7 @@ bool StageManager::onRemoteKey(int key) {
             return true;
         }
         if (key == 27 || key == 190) {
-            if (auto menu = getMenuManager()) menu->request(0);
-            stages_.clear();
-            reviewShown_ = false;
+            abortCourse();
             return true;
         }
         return false;
@@ -307,7 +301,9 @@ std::string StageManager::timestampText(const std::string& resultsName) {
 int StageManager::reviewedStageIndex() const {
     const int count = getStageCount();
     if (current_ < count - 1) return current_;
-    return reviewStage;
+    // The program-wide selector is written from outside; one before the first
+    // stage reviews nothing.
+    return reviewStage < 0 ? count + 1 : reviewStage;
 }
 
 void StageManager::drawBars() {
@@ -422,8 +418,8 @@ void StageManager::updateAndDraw(float dt) {
         const bool last = current_ >= count - 1;
         if (isNetworkMode()) {
             if (aarAfterStage.load() || last || stoppedByStation) {
-                if (auto client = getNetworkClient()) client->send("AACT", boolToString(last || stoppedByStation));
-                else nextStage();
+                // Without a client nothing waits for the station.
+                if (!reportToStation("AACT", boolToString(last || stoppedByStation))) nextStage();
             } else {
                 nextStage();
             }

@@ -325,10 +325,24 @@ bool Target::hitTest(float x, float y, bool& done, int& zoneValue, int& pixelX, 
     return true;
 }
 
+void Target::show() {
+    timer_ = showTime_;
+    state_ = Shown;
+    if (motion_) {
+        motion_->reset();
+        motion_->animate = true;
+    }
+    faceSoundPending_ = !faceSound_.empty();
+}
+
+void Target::leave() {
+    motion_->state = 1;
+    motion_->animate = true;
+}
+
 void Target::endByHits(bool& doneOut) {
     if (motion_) {
-        motion_->state = 1;
-        motion_->animate = true;
+        leave();
         done_ = motion_->isDone();
         if (done_) {
             state_ = Finished;
@@ -349,15 +363,7 @@ bool Target::update(float dt, const LaneArea& laneArea) {
     }
     if (state_ == Waiting) {
         if (timer_ > 0.0f) timer_ -= dt;
-        if (timer_ <= 0.0f) {
-            timer_ = showTime_;
-            state_ = Shown;
-            if (motion_) {
-                motion_->reset();
-                motion_->animate = true;
-            }
-            faceSoundPending_ = !faceSound_.empty();
-        }
+        if (timer_ <= 0.0f) show();
     }
     if (state_ == Shown && timer_ > 0.0f) {
         if (dt > 0.0f && faceSoundPending_) {
@@ -367,10 +373,7 @@ bool Target::update(float dt, const LaneArea& laneArea) {
         timer_ -= dt;
         if (timer_ <= 0.0f) {
             timer_ = 0.0f;
-            if (motion_) {
-                motion_->state = 1;
-                motion_->animate = true;
-            }
+            if (motion_) leave();
         }
     }
     if (state_ == Shown) {
@@ -391,13 +394,7 @@ bool Target::update(float dt, const LaneArea& laneArea) {
 void Target::reset() {
     timer_ = initialDelay_;
     if (object_ || initialDelay_ < kFloatEpsilon) {
-        timer_ = showTime_;
-        state_ = Shown;
-        if (motion_) {
-            motion_->reset();
-            motion_->animate = true;
-        }
-        faceSoundPending_ = !faceSound_.empty();
+        show();
     } else {
         state_ = Waiting;
         faceSoundPending_ = false;

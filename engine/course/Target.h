@@ -98,6 +98,10 @@ private:
     bool createTargetScale(const std::string& baseName);
     void updateDrawnRect();
     void readZoneScale();
+    // Shown from now for the show time (the motion restarts, the face sound is due).
+    void show();
+    // The motion leaves for good.
+    void leave();
     void endByHits(bool& doneOut);
 
     std::shared_ptr<TargetScale> scale_;

@@ -13,11 +13,11 @@
 #include "engine/course/Course.h"
 #include "engine/course/Shot.h"
 #include "engine/course/StageManager.h"
+#include "engine/course/StationReports.h"
 #include "engine/course/Target.h"
 #include "engine/results/RunData.h"
 #include "presentation/gui/GUIFont.h"
 #include "presentation/gui/GUIManager.h"
-#include "stationlink/Client.h"
 
 namespace player {
 
@@ -96,9 +96,7 @@ int TargetManager::onShot(float& x, float& y) {
     record.time = timer ? timer->elapsed(false) : 0.0f;
     shots_.push_back(record);
 
-    if (isNetworkMode()) {
-        if (auto client = getNetworkClient()) client->send("RNSH", shotReport(lane_, record));
-    }
+    if (isNetworkMode()) reportToStation("RNSH", shotReport(lane_, record));
     return taken;
 }
 
@@ -186,8 +184,8 @@ void TargetManager::drawTargetResult(float dt, const LaneArea& laneArea, int rev
         const int cx = laneArea.x1 + (laneArea.x2 - laneArea.x1) / 2;
         const int cy = laneArea.y1 + (laneArea.y2 - laneArea.y1) / 2;
         for (const LaneShot& s : shots_) {
-            marker_->place(static_cast<float>(static_cast<int>(s.x + float(cx) - 640.0f)),
-                           static_cast<float>(static_cast<int>(s.y + float(cy) - 360.0f)), s.targetIndex, 1.0f);
+            marker_->place(static_cast<float>(truncToInt(s.x + float(cx) - 640.0f)),
+                           static_cast<float>(truncToInt(s.y + float(cy) - 360.0f)), s.targetIndex, 1.0f);
             marker_->draw(0.0f, false);
         }
         return;
@@ -196,8 +194,8 @@ void TargetManager::drawTargetResult(float dt, const LaneArea& laneArea, int rev
     const FloatRect& r = t.reviewRect();
     for (const LaneShot& s : shots_) {
         if (s.targetIndex != reviewTarget) continue;
-        marker_->place(static_cast<float>(static_cast<int>(r.x1 + r.width() * s.u)),
-                       static_cast<float>(static_cast<int>(r.y1 + r.height() * s.v)), reviewTarget, 1.25f);
+        marker_->place(static_cast<float>(truncToInt(r.x1 + r.width() * s.u)),
+                       static_cast<float>(truncToInt(r.y1 + r.height() * s.v)), reviewTarget, 1.25f);
         marker_->draw(dt, false);
     }
     std::vector<std::string> lines = {"Target Hits = " + std::to_string(t.hits()),

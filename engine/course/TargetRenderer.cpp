@@ -71,7 +71,7 @@ void TargetRenderer::update(float dt, const LaneArea& laneArea) {
         platform::setMatrices(camera_);
     }
     if (auto motion = target_->motion())
-        motion->update(dt, static_cast<int>(drawn.width()), static_cast<int>(drawn.height()), model);
+        motion->update(dt, truncToInt(drawn.width()), truncToInt(drawn.height()), model);
     auto resources = getResourceManager();
     auto texture = resources ? resources->getTexture(textureId_) : nullptr;
     if (texture) {

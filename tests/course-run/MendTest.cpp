@@ -215,3 +215,34 @@ TEST_F(CourseRunWithAmmunition, EachLaneIsShiftedByTheDropOfItsOwnAmmunition) {
         EXPECT_NEAR(s.v, (360.0f + dy - t->drawnRect().y1) / t->drawnRect().height(), 1e-4f);
     }
 }
+
+TEST_F(CourseRun, NumbersBeyondAnyScreenRunWithoutOverflow) {
+    CourseSpec c;
+    TargetSpec huge;
+    huge.action = 6;  // a motion, so the drawn size reaches the motion too
+    huge.extra = "\t\t\t\t\t<Scale>1e30</Scale>\n";
+    TargetSpec far;
+    far.x = 3.0e38f;
+    far.y = -3.0e38f;
+    c.stages[0].targets = {huge, far};
+    c.stages.push_back(c.stages[0]);
+    ASSERT_TRUE(load(c, 2)) << testsupport::logPage();
+    ASSERT_EQ(course()->stageCount(), 2);
+    startShooting();
+    frames(3);
+    shotOffsets[0] = 3.0e38f;
+    shotOffsets[1] = -3.0e38f;
+    shootAndFrame(100.0f, 100.0f);
+    shootAndFrame(700.0f, 100.0f);
+    ASSERT_EQ(lane(0)->shots().size(), 1u);
+    ASSERT_EQ(lane(1)->shots().size(), 1u);
+    EXPECT_EQ(lane(1)->shots()[0].targetIndex, 0) << "the huge target covers the lane";
+    // The review of the stage draws its targets, records and markers.
+    key(27);
+    frames(3);
+    stage()->reviewTarget = -1;
+    frames(2);
+    stage()->reviewTarget = 0;
+    frames(2);
+    EXPECT_TRUE(stages()->isReviewShown());
+}

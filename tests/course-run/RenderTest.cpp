@@ -6,6 +6,7 @@
 #include "engine/course/Background.h"
 #include "engine/course/TargetRenderer.h"
 #include "platform/gl/Framebuffer.h"
+#include "platform/gl/GL.h"
 #include "platform/gl/Image.h"
 #include "presentation/display/Display.h"
 #include "tests/gl/harness/GLHarness.h"
@@ -38,6 +39,13 @@ Box litBox(const platform::Image& image, const LaneArea& lane) {
     return b;
 }
 
+// The display's frame as drawn. The software renderer can hand back an older
+// picture when the frame is read at once under load, so it is waited for first.
+bool readFrame(platform::Image& image) {
+    glFinish();
+    return getDisplay()->frameBuffer()->readImage(image);
+}
+
 CourseSpec oneTarget() {
     CourseSpec c;
     TargetSpec t;
@@ -58,7 +66,7 @@ TEST_F(CourseRun, TheDrawnTargetIsWhereItsShotsHitInEveryLaneCount) {
         startShooting();
         frame();
         platform::Image image;
-        ASSERT_TRUE(getDisplay()->frameBuffer()->readImage(image));
+        ASSERT_TRUE(readFrame(image));
         gltest::keepForInspection(image, "course-run-lanes-" + std::to_string(n));
         for (int i = 0; i < n; ++i) {
             SCOPED_TRACE("lane " + std::to_string(i));
@@ -101,7 +109,7 @@ TEST_F(CourseRun, EveryLaneShowsTheCentreStripOfTheBackground) {
     EXPECT_FLOAT_EQ(background->targetRect().x1, 2.0f * 1280.0f / 3.0f);
     EXPECT_FLOAT_EQ(background->targetRect().x2, 1280.0f);
     platform::Image frameImage, picture;
-    ASSERT_TRUE(getDisplay()->frameBuffer()->readImage(frameImage));
+    ASSERT_TRUE(readFrame(frameImage));
     ASSERT_TRUE(platform::Image::load("Backgrounds/Background3.png", picture));
     // Column 40 of each lane is the picture's column 426 + 40, at full scale.
     for (int lane = 0; lane < 3; ++lane) {

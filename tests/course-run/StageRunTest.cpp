@@ -3,10 +3,13 @@
 // started by hits, round limit, par time, lane offsets, review and totals.
 #include "tests/course-run/CourseRunFixture.h"
 
+#include <algorithm>
+
 #include "common/File.h"
 #include "common/Rating.h"
 #include "presentation/menu/MenuManager.h"
 #include "engine/course/Shot.h"
+#include "engine/course/StationReports.h"
 #include "engine/motion/TargetAction.h"
 #include "presentation/display/Display.h"
 
@@ -283,6 +286,35 @@ TEST_F(CourseRun, ShotsKeepTheLaneTheyArriveInAndGetThatLanesOffset) {
     shootAndFrame(1279.0f, 100.0f);
     EXPECT_EQ(lane(1)->shots().size(), 1u);
     EXPECT_EQ(lane(2)->shots().size(), 2u);
+    // A lane's first drawn column is its own, not its left neighbour's.
+    shotOffsets[0] = 0.0f;
+    shootAndFrame(426.0f, 100.0f);
+    shootAndFrame(853.0f, 100.0f);
+    EXPECT_EQ(lane(0)->shots().size(), 1u);
+    EXPECT_EQ(lane(1)->shots().size(), 2u);
+    EXPECT_EQ(lane(2)->shots().size(), 3u);
+    EXPECT_FLOAT_EQ(lane(1)->shots()[1].x, 426.0f - 426.0f + 427.0f);
+}
+
+TEST(LanePartition, EveryColumnBelongsToTheLaneThatShowsIt) {
+    for (int n = 1; n <= 5; ++n) {
+        SCOPED_TRACE("lanes " + std::to_string(n));
+        // A lane shows the columns [start, start + 1280 div N).
+        for (int i = 0; i < n; ++i)
+            for (int column = laneStart(i, n); column < laneStart(i, n) + 1280 / n; ++column)
+                ASSERT_EQ(laneOfShot(static_cast<float>(column) + 0.5f, n), i) << column;
+        // The columns no lane shows (under the bars) still belong to one.
+        for (int column = 0; column < 1280; ++column) {
+            const int lane = laneOfShot(static_cast<float>(column), n);
+            ASSERT_TRUE(lane >= 0 && lane < n) << column;
+        }
+        EXPECT_EQ(laneOfShot(-0.5f, n), -1);
+        EXPECT_EQ(laneOfShot(1280.0f, n), -1);
+    }
+    EXPECT_EQ(laneStart(1, 3), 426);
+    EXPECT_EQ(laneStart(2, 3), 853);
+    EXPECT_EQ(laneOfShot(852.0f, 3), 1);
+    EXPECT_EQ(laneOfShot(1279.9f, 3), 2);
 }
 
 TEST_F(CourseRun, ShotsAreScaledFromTheWindowToTheVirtualScreen) {
@@ -295,4 +327,100 @@ TEST_F(CourseRun, ShotsAreScaledFromTheWindowToTheVirtualScreen) {
     EXPECT_FLOAT_EQ(lane(0)->shots()[0].x, 640.0f);
     EXPECT_FLOAT_EQ(lane(0)->shots()[0].y, 360.0f);
     EXPECT_EQ(lane(0)->shots()[0].score, 10);
+}
+
+namespace {
+
+// The engine in network mode with the station's reports recorded ("CODE" or
+// "CODE payload"; the shot reports as "RNSH").
+class CourseRunNetworked : public CourseRun {
+protected:
+    void beforeEngine() override {
+        programFlags = kFlagTestMode | kFlagNetworkMode;
+        aarAfterStage = false;
+        startToneDelay = 0;
+        setStationReportObserver([this](const std::string& code, const std::string& payload) {
+            if (code == "RNSH") shotReports.push_back(payload);
+            reports.push_back(payload.empty() || code == "RNSH" ? code : code + " " + payload);
+        });
+    }
+    void TearDown() override {
+        setStationReportObserver(nullptr);
+        CourseRun::TearDown();
+    }
+    // A course of `count` stages of one bullseye that one hit ends.
+    bool loadStages(int count, bool instructions) {
+        CourseSpec c;
+        c.stages[0].targets[0].hitsToDisable = 1;
+        if (instructions) c.stages[0].instructions = {"Listen to the station."};
+        for (int i = 1; i < count; ++i) {
+            c.stages.push_back(c.stages[0]);
+            c.stages.back().instructions.clear();
+        }
+        if (!load(c)) return false;
+        course()->start();  // the station's start
+        return true;
+    }
+    std::vector<std::string> reports;
+    std::vector<std::string> shotReports;
+};
+
+}  // namespace
+
+TEST_F(CourseRunNetworked, TheStationHearsEveryStateOfACourseWithoutReview) {
+    ASSERT_TRUE(loadStages(2, true));
+    EXPECT_EQ(stage()->getState(), StageInstructions);
+    key(32);  // the player's own keyboard does nothing in network mode
+    EXPECT_EQ(stage()->getState(), StageInstructions);
+    EXPECT_TRUE(stages()->onRemoteKey(32));  // "CONT"
+    EXPECT_EQ(stage()->getState(), StagePrompt);
+    EXPECT_TRUE(stages()->onRemoteKey(32));
+    frame();
+    ASSERT_EQ(stage()->getState(), StageShooting);
+    shootAndFrame(640.0f, 360.0f);
+    // The middle stage continues without review; the second one starts at once
+    // and, without review, skips its start delay.
+    ASSERT_EQ(course()->currentStageIndex(), 1);
+    frame();
+    ASSERT_EQ(stage()->getState(), StageShooting);
+    shootAndFrame(640.0f, 360.0f);
+    EXPECT_TRUE(stages()->isReviewShown());
+    frames(40);  // the last stage is completed once: one "AACT"
+    EXPECT_TRUE(stages()->onRemoteKey(32));
+    EXPECT_TRUE(course()->isCourseComplete());
+    const std::vector<std::string> expected = {
+        "INST", "SACT 0", "UZTG", "SHST", "SDEL", "RNST", "RNSH", "RNEN", "SCMP",
+        "SACT 1", "UZTG", "RNST", "RNSH", "RNEN", "SCMP", "AACT true", "CCOM"};
+    EXPECT_EQ(reports, expected);
+    ASSERT_EQ(shotReports.size(), 2u);
+    EXPECT_EQ(shotReports[0].rfind("0\x01", 0), 0u);
+    EXPECT_EQ(std::count(shotReports[0].begin(), shotReports[0].end(), '\x01'), 7);
+    // A sixtieth of a second after the run began, on the frame clock.
+    EXPECT_EQ(shotReports[0].substr(shotReports[0].size() - 5), "\x01" "0.02");
+}
+
+TEST_F(CourseRunNetworked, AStopByTheStationHoldsEveryLaterStageForTheStation) {
+    ASSERT_TRUE(loadStages(3, false));
+    stages()->onRemoteKey(32);
+    frame();
+    shootAndFrame(640.0f, 360.0f);
+    ASSERT_EQ(course()->currentStageIndex(), 1);
+    frame();
+    ASSERT_EQ(stage()->getState(), StageShooting);
+    reports.clear();
+    // "STOP" in the middle stage.
+    stages()->stoppedByStation = true;
+    stages()->completeStage();
+    frame();
+    EXPECT_TRUE(stages()->isReviewShown());
+    EXPECT_EQ(course()->currentStageIndex(), 1) << "the review waits for the station";
+    frames(40);
+    stages()->onRemoteKey(32);
+    ASSERT_EQ(course()->currentStageIndex(), 2);
+    frame();
+    shootAndFrame(640.0f, 360.0f);
+    const std::vector<std::string> expected = {"AACT true", "SACT 2", "UZTG", "RNST", "RNSH", "RNEN", "SCMP",
+                                               "AACT true"};
+    EXPECT_EQ(reports, expected);
+    EXPECT_TRUE(stages()->isReviewShown());
 }
