@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "PiecesFixture.h"
+#include "UnitsFixture.h"
 #include "engine/ballistics/Ballistics.h"
 #include "engine/ballistics/DistanceUnits.h"
 
@@ -13,7 +13,7 @@ using namespace player;
 
 namespace {
 
-class BallisticsTest : public PiecesTest {
+class BallisticsTest : public UnitsTest {
 protected:
     std::shared_ptr<Ballistics> load(const std::string& body) {
         writeAmmunition("Test", body);

@@ -7,10 +7,10 @@
 
 #include "tests/support/TestSupport.h"
 
-class PiecesTest : public ::testing::Test {
+class UnitsTest : public ::testing::Test {
 protected:
-    PiecesTest() : cwd_(dir_.path()) { testsupport::resetLog(); }
-    ~PiecesTest() override { testsupport::resetLog(); }
+    UnitsTest() : cwd_(dir_.path()) { testsupport::resetLog(); }
+    ~UnitsTest() override { testsupport::resetLog(); }
 
     // root + "Settings/"...: the folder above the shared settings folder.
     std::string root() const { return dir_.path() + "/"; }

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "PiecesFixture.h"
+#include "UnitsFixture.h"
 #include "engine/ballistics/Ballistics.h"
 #include "engine/ballistics/DragTables.h"
 
@@ -63,7 +63,7 @@ TEST(DragTables, MatchThePublishedBandsOfEveryModel) {
     EXPECT_EQ(dragModelTable(6), nullptr);
 }
 
-class RetardationTest : public PiecesTest {};
+class RetardationTest : public UnitsTest {};
 
 TEST_F(RetardationTest, EachModelUsesTheBandAboveTheSpeedAtEveryEdge) {
     for (int model = 0; model < kDragModelCount; ++model) {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "PiecesFixture.h"
+#include "UnitsFixture.h"
 #include "engine/ballistics/BallisticsManager.h"
 #include "engine/weapons/WeaponInfo.h"
 #include "engine/weapons/WeaponManager.h"
@@ -18,7 +18,7 @@ std::string shooterSection(int n, const std::string& ammunition, const std::stri
     return "[Shooter" + std::to_string(n) + "]\nAmmunition = " + ammunition + "\nWeather = " + weather + "\n";
 }
 
-class WeaponInfoTest : public PiecesTest {};
+class WeaponInfoTest : public UnitsTest {};
 
 TEST_F(WeaponInfoTest, NoFileGivesDisabledEverywhereWithoutAnError) {
     std::shared_ptr<WeaponInfo> info = WeaponInfo::create(root());
@@ -60,7 +60,7 @@ TEST_F(WeaponInfoTest, IndicesOutsideTheFivePositionsGiveEmptyNames) {
     }
 }
 
-class BallisticsManagerTest : public PiecesTest {
+class BallisticsManagerTest : public UnitsTest {
 protected:
     void SetUp() override {
         writeAmmunition("Default", kDefaultAmmunition);
