@@ -4,6 +4,7 @@
 
 #include "common/CourseXml.h"
 #include "engine/app/AppCore.h"
+#include "engine/course/Stage.h"
 #include "platform/gl/Draw.h"
 #include "platform/gl/Texture.h"
 #include "presentation/resources/ResourceManager.h"
@@ -53,7 +54,7 @@ void Background::draw(int lane) {
         pendingName_.clear();
     }
     if (!texture_) return;
-    const int n = shooterCount.load() < 1 ? 1 : shooterCount.load();
+    const int n = settingLaneCount();
     const int w = texture_->width();
     const int h = texture_->height();
     const float strip = static_cast<float>(w) / static_cast<float>(n);

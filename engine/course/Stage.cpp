@@ -120,9 +120,7 @@ std::shared_ptr<Stage> Stage::create(const tinyxml2::XMLElement* stageElement) {
 }
 
 void Stage::layoutLanes() {
-    int n = shooterCount.load();
-    if (n < 1) n = 1;
-    if (n > kLanes) n = kLanes;
+    const int n = settingLaneCount();
     laneCount_ = n;
     const int width = kVirtualWidth / n;
     for (int i = 0; i < kLanes; ++i) {
@@ -408,6 +406,11 @@ int Stage::shotCount(int lane) const {
 bool Stage::isLaneActive(int lane) const {
     if (lane < 0 || lane >= kLanes) return false;
     return active_[static_cast<size_t>(lane)];
+}
+
+int settingLaneCount() {
+    const int n = shooterCount.load();
+    return n < 1 ? 1 : (n > Stage::kLanes ? Stage::kLanes : n);
 }
 
 int laneStart(int lane, int laneCount) {

@@ -47,6 +47,8 @@ enum StageState {
     StageAutoStart = 9,
 };
 
+// The number of lanes in use: the shooterCount setting held to 1 to 5.
+int settingLaneCount();
 // Left edge of a lane laid out for laneCount lanes: trunc(lane * 1280 / N),
 // 1280 / N added up in single precision.
 int laneStart(int lane, int laneCount);

@@ -27,11 +27,6 @@ namespace player {
 
 namespace {
 
-int settingLaneCount() {
-    const int n = shooterCount.load();
-    return n < 1 ? 1 : (n > StageManager::kLanes ? StageManager::kLanes : n);
-}
-
 constexpr int kCentreTop = GUIFont::AlignCenter | GUIFont::AlignTop;
 constexpr int kRightBottom = GUIFont::AlignRight | GUIFont::AlignBottom;
 

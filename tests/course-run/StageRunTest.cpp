@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "common/File.h"
+#include "common/Options.h"
 #include "common/Rating.h"
 #include "presentation/menu/MenuManager.h"
 #include "engine/course/Shot.h"
@@ -327,6 +328,83 @@ TEST_F(CourseRun, ShotsAreScaledFromTheWindowToTheVirtualScreen) {
     EXPECT_FLOAT_EQ(lane(0)->shots()[0].x, 640.0f);
     EXPECT_FLOAT_EQ(lane(0)->shots()[0].y, 360.0f);
     EXPECT_EQ(lane(0)->shots()[0].score, 10);
+}
+
+TEST_F(CourseRun, AShotAtThePromptStartsTheStageOnlyWithShootToStart) {
+    startToneDelay = 3;
+    getOptions()->shootToStart = false;
+    CourseSpec c;
+    ASSERT_TRUE(load(c));
+    ASSERT_EQ(stage()->getState(), StagePrompt);
+    shootAndFrame(100.0f, 100.0f);
+    EXPECT_EQ(stage()->getState(), StagePrompt) << "the option is off";
+    key(32);
+    EXPECT_EQ(stage()->getState(), StageStartDelay);
+    EXPECT_FLOAT_EQ(stage()->startDelay(), 3.0f) << "Space loads the start delay";
+
+    getOptions()->shootToStart = true;
+    ASSERT_TRUE(load(writeCourse(c, "Again")));
+    ASSERT_EQ(stage()->getState(), StagePrompt);
+    shootAndFrame(100.0f, 100.0f);
+    // No start delay: the tone follows on the same frame and the stage shoots.
+    EXPECT_EQ(stage()->getState(), StageShooting);
+    EXPECT_EQ(soundCount("slot 2"), 1);
+    EXPECT_TRUE(lane(0)->shots().empty()) << "the starting shot is not taken";
+    EXPECT_EQ(stages()->shotManager(0)->visibleCount(), 0);
+}
+
+TEST_F(CourseRun, TheInstructionDelayRunningOutAdvancesLikeSpace) {
+    CourseSpec c;
+    c.stages[0].instructions = {"Wait for it."};
+    c.stages[0].instructionDelay = 0.5f;
+    c.stages.push_back(c.stages[0]);
+    c.stages[1].instructionDelay = 0.0f;
+    ASSERT_TRUE(load(c));
+    ASSERT_EQ(stage()->getState(), StageInstructions);
+    frames(20);
+    EXPECT_EQ(stage()->getState(), StageInstructions);
+    frames(20);
+    EXPECT_EQ(stage()->getState(), StagePrompt);
+    EXPECT_FALSE(getDisplay()->isInstructionDialogShown());
+    // A delay of 0 never runs out.
+    key(27);
+    frame();
+    key(32);
+    ASSERT_EQ(course()->currentStageIndex(), 1);
+    ASSERT_EQ(stage()->getState(), StageInstructions);
+    frames(120);
+    EXPECT_EQ(stage()->getState(), StageInstructions);
+}
+
+TEST_F(CourseRun, WithoutReviewALaterStageStartsByItselfAndTonesOnlyWithAParTime) {
+    aarAfterStage = false;
+    for (int par : {0, 5}) {
+        SCOPED_TRACE("par time " + std::to_string(par));
+        CourseSpec c;
+        c.stages[0].targets[0].hitsToDisable = 1;
+        c.stages.push_back(c.stages[0]);
+        c.stages[1].parTime = par;
+        ASSERT_TRUE(load(writeCourse(c, "Par" + std::to_string(par))));
+        startShooting();
+        shootAndFrame(640.0f, 360.0f);
+        // The complete text for a second, then the next stage in the same frame.
+        for (int i = 0; i < 90 && course()->currentStageIndex() == 0; ++i) frame();
+        ASSERT_EQ(course()->currentStageIndex(), 1);
+        EXPECT_FALSE(stages()->isReviewShown());
+        EXPECT_EQ(stage()->getState(), StageAutoStart);
+        const int tones = soundCount("slot 2");
+        frame();
+        EXPECT_EQ(stage()->getState(), StageStartDelay);
+        frame();
+        EXPECT_EQ(stage()->getState(), StageShooting);
+        EXPECT_EQ(soundCount("slot 2") - tones, par != 0 ? 1 : 0);
+    }
+    // A disabled start tone never plays, not even on the first stage.
+    startToneDisabled = true;
+    sounds.clear();
+    ASSERT_TRUE(load(CourseSpec()));
+    startShooting();
+    EXPECT_EQ(soundCount("slot 2"), 0);
 }
 
 namespace {
