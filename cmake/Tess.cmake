@@ -25,29 +25,48 @@ set(TESS_DATATREE ${CMAKE_BINARY_DIR}/datatree)
 set(TESS_WORKDIR ${TESS_DATATREE}/Programs/Simulator/Bin)
 set(TESS_LSAN_SUPP ${CMAKE_SOURCE_DIR}/tests/lsan.supp)
 
-# tess_add_test(NAME SOURCES ... [LIBS ...] [GL] [QT] [TIMEOUT s])
+# tess_add_test(NAME SOURCES ... [LIBS ...] [XVFB] [TIMEOUT s] [SHARDS n])
 # One test program over GoogleTest, run by CTest with the headless environment.
+# With SHARDS, CTest runs the program n times side by side, each run taking its
+# share of the test cases (GoogleTest's sharding).
 function(tess_add_test name)
-  cmake_parse_arguments(T "GL;QT;XVFB" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GL;QT;XVFB" "TIMEOUT;SHARDS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} tess_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     TESS_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TESS_DATATREE="${TESS_DATATREE}"
     TESS_WORKDIR="${TESS_WORKDIR}" TESS_BINARY_DIR="${CMAKE_BINARY_DIR}")
   add_dependencies(${name} datatree)
-  if(T_XVFB)
-    add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1280x720x24" $<TARGET_FILE:${name}>)
-    # xvfb-run -a picks the first free display number; two starting at once can
-    # pick the same one, so the tests that need a server take turns.
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK xvfb)
-  else()
-    add_test(NAME ${name} COMMAND ${name})
-  endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "SDL_AUDIODRIVER=dummy;QT_QPA_PLATFORM=offscreen;EGL_PLATFORM=surfaceless;LIBGL_ALWAYS_SOFTWARE=1;GALLIUM_DRIVER=llvmpipe;LSAN_OPTIONS=suppressions=${TESS_LSAN_SUPP}:print_suppressions=0;ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_odr_violation=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  set(env "SDL_AUDIODRIVER=dummy;QT_QPA_PLATFORM=offscreen;EGL_PLATFORM=surfaceless;LIBGL_ALWAYS_SOFTWARE=1;GALLIUM_DRIVER=llvmpipe;LSAN_OPTIONS=suppressions=${TESS_LSAN_SUPP}:print_suppressions=0;ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_odr_violation=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  if(T_XVFB)
+    # -noreset: the server would otherwise reset when its last client leaves,
+    # and a program that connects again at that moment is refused.
+    set(cmd xvfb-run -a -s "-screen 0 1280x720x24 -noreset" $<TARGET_FILE:${name}>)
+  else()
+    set(cmd ${name})
+  endif()
+  if(T_SHARDS)
+    math(EXPR last "${T_SHARDS} - 1")
+    foreach(i RANGE ${last})
+      add_test(NAME ${name}_${i} COMMAND ${cmd})
+      set_tests_properties(${name}_${i} PROPERTIES TIMEOUT ${T_TIMEOUT}
+        ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${i}")
+      if(T_XVFB)
+        set_tests_properties(${name}_${i} PROPERTIES RESOURCE_LOCK xvfb)
+      endif()
+    endforeach()
+  else()
+    add_test(NAME ${name} COMMAND ${cmd})
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}")
+    # xvfb-run -a picks the first free display number; two starting at once can
+    # pick the same one, so the tests that need a server take turns.
+    if(T_XVFB)
+      set_tests_properties(${name} PROPERTIES RESOURCE_LOCK xvfb)
+    endif()
+  endif()
 endfunction()
 
 # tess_add_bench(NAME SOURCES ... [LIBS ...]): a Google Benchmark program (never run by CTest).

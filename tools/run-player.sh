@@ -85,7 +85,7 @@ INNER
 chmod +x "$inner"
 echo "run-player: data tree in $run; running the player under Xvfb with scripted shots"
 status=0
-SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" xvfb-run -a -s "-screen 0 1280x720x24" "$inner" || status=$?
+SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" xvfb-run -a -s "-screen 0 1280x720x24 -noreset" "$inner" || status=$?
 echo "run-player: log: $work/Log.html"
 echo "run-player: final totals: $run/totals.png"
 [ "$status" -eq 0 ] || echo "run-player: the camera driver ended with $status (see $run/camera.out)" >&2

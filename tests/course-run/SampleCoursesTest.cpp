@@ -22,11 +22,15 @@ std::vector<std::string> sampleCourses() {
 
 }  // namespace
 
-TEST_F(CourseRun, SampleCoursesRunToTheirTotalsInEveryLaneCount) {
+// One instance per lane count, so the five can run side by side.
+class SampleCourses : public CourseRun, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SampleCourses, RunToTheirTotals) {
     const auto paths = sampleCourses();
     ASSERT_GE(paths.size(), 5u);
+    const int n = GetParam();
     for (const auto& path : paths) {
-        for (int n = 1; n <= 5; ++n) {
+        {
             SCOPED_TRACE(path + ", lanes " + std::to_string(n));
             testsupport::resetLog();
             sounds.clear();
@@ -64,3 +68,5 @@ TEST_F(CourseRun, SampleCoursesRunToTheirTotalsInEveryLaneCount) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(LaneCounts, SampleCourses, ::testing::Range(1, 6));
