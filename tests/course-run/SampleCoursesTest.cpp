@@ -54,7 +54,7 @@ TEST_P(SampleCourses, RunToTheirTotals) {
                             shoot({{(a.x1 + a.x2) * 0.5f, 360.0f}});
                         }
                     }
-                    if (s->shootingTime() > 60.0f) key(27);
+                    if (s->shootingTime() > 20.0f) key(27);
                 } else if (s->getState() == StageComplete) {
                     sawComplete = true;
                 }
