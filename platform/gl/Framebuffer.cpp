@@ -95,6 +95,9 @@ bool Framebuffer::readPixels(int x, int y, int width, int height, std::vector<ui
     glBindFramebuffer(GL_READ_FRAMEBUFFER, id_);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     out.resize(static_cast<size_t>(width) * height * 4);
+    // Wait for every queued draw: under load the software renderer has been
+    // seen to hand back an older picture otherwise.
+    glFinish();
     glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
     glPixelStorei(GL_PACK_ALIGNMENT, prevPack);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(prevRead));
@@ -121,6 +124,7 @@ bool readCurrentFramebuffer(int x, int y, int width, int height, Image& out) {
     out.width = width;
     out.height = height;
     out.pixels.resize(static_cast<size_t>(width) * height * 4);
+    glFinish();
     glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out.pixels.data());
     glPixelStorei(GL_PACK_ALIGNMENT, prevPack);
     if (glGetError() != GL_NO_ERROR) {
