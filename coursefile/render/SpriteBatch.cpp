@@ -4,6 +4,29 @@
 
 namespace editor {
 
+namespace {
+
+// Opens a painter on the renderer's target, clipped to its viewport; on failure
+// leaves both the painter and the renderer reference empty.
+bool openPainter(const std::weak_ptr<OffscreenRenderer>& renderer, std::shared_ptr<OffscreenRenderer>& active,
+                 std::unique_ptr<QPainter>& painter) {
+    active = renderer.lock();
+    if (!active || !active->context()) {
+        active.reset();
+        return false;
+    }
+    painter.reset(new QPainter());
+    if (!painter->begin(active->context())) {
+        painter.reset();
+        active.reset();
+        return false;
+    }
+    painter->setClipRect(active->viewport());
+    return true;
+}
+
+}  // namespace
+
 std::unique_ptr<SpriteBatch> SpriteBatch::create(const std::shared_ptr<OffscreenRenderer>& renderer) {
     if (!renderer || !renderer->context()) return nullptr;
     return std::unique_ptr<SpriteBatch>(new SpriteBatch(renderer));
@@ -13,18 +36,7 @@ SpriteBatch::~SpriteBatch() { end(); }
 
 bool SpriteBatch::begin(bool alphaBlend) {
     end();
-    active_ = renderer_.lock();
-    if (!active_ || !active_->context()) {
-        active_.reset();
-        return false;
-    }
-    painter_.reset(new QPainter());
-    if (!painter_->begin(active_->context())) {
-        painter_.reset();
-        active_.reset();
-        return false;
-    }
-    painter_->setClipRect(active_->viewport());
+    if (!openPainter(renderer_, active_, painter_)) return false;
     painter_->setCompositionMode(alphaBlend ? QPainter::CompositionMode_SourceOver : QPainter::CompositionMode_Source);
     painter_->setRenderHint(QPainter::SmoothPixmapTransform, true);
     return true;
@@ -66,18 +78,7 @@ LineBatch::~LineBatch() { end(); }
 
 bool LineBatch::begin() {
     end();
-    active_ = renderer_.lock();
-    if (!active_ || !active_->context()) {
-        active_.reset();
-        return false;
-    }
-    painter_.reset(new QPainter());
-    if (!painter_->begin(active_->context())) {
-        painter_.reset();
-        active_.reset();
-        return false;
-    }
-    painter_->setClipRect(active_->viewport());
+    if (!openPainter(renderer_, active_, painter_)) return false;
     painter_->setCompositionMode(QPainter::CompositionMode_Source);  // opaque
     painter_->setRenderHint(QPainter::Antialiasing, false);
     return true;
