@@ -15,17 +15,22 @@ PACKAGES=(
   # player: window, GL, audio, video
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libglm-dev
   libegl-dev libgl-dev libgl1-mesa-dri libegl-mesa0 libgbm1
-  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev ffmpeg
   # course window, printing, fonts
-  libx11-dev libcairo2-dev libpango1.0-dev libcups2-dev
+  libx11-dev libxtst-dev libcairo2-dev libpango1.0-dev libcups2-dev
+  # a private print server for the printing tests and runs, and readers of what it printed
+  cups printer-driver-cups-pdf poppler-utils ghostscript
   fonts-dejavu-core fonts-liberation2
   # editors
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-multimedia-dev
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-window qml6-module-qtqml-workerscript qml6-module-qtquick-templates
-  qml6-module-qttest qml6-module-qtmultimedia
+  qml6-module-qttest qml6-module-qtmultimedia qml6-module-qtquick-dialogs
+  qml6-module-qt-labs-platform qml6-module-qtquick-shapes
+  # fuzzing (libFuzzer)
+  clang libclang-rt-14-dev
   # headless runs and benchmarks
-  xvfb xauth zip unzip
+  xvfb xauth zip unzip x11-utils imagemagick
 )
 
 missing=()
