@@ -12,6 +12,18 @@ namespace {
 const char* const kShooterKeys[10] = {"shooter1X", "shooter1Y", "shooter2X", "shooter2Y", "shooter3X",
                                       "shooter3Y", "shooter4X", "shooter4Y", "shooter5X", "shooter5Y"};
 
+// The key of a "key = value" line, blanks cut; empty for other lines.
+std::string lineKey(const std::string& line) {
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos) return {};
+    size_t begin = 0, end = eq;
+    while (begin < end && (line[begin] == ' ' || line[begin] == '\t')) ++begin;
+    while (end > begin && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
+    std::string key = line.substr(begin, end - begin);
+    toLowerInPlace(key);
+    return key;
+}
+
 }  // namespace
 
 const char* const GlobalSettings::kSettingsFolder = "../../../Settings/";
@@ -86,5 +98,46 @@ bool GlobalSettings::save() {
         return false;
     }
     loadFailed_ = false;
+    return true;
+}
+
+bool GlobalSettings::saveDefaultPrinter() {
+    if (path_.empty()) return false;
+    if (!fileExists(path_)) return save();
+
+    std::string old;
+    if (!readFileWhole(path_, old)) {
+        Log::error("Unable to write global settings.");
+        return false;
+    }
+    std::string printerLine = settingLineString("defaultPrinter", defaultPrinter);
+    printerLine.pop_back();  // the line end is the file's own
+
+    std::string text;
+    bool replaced = false;
+    size_t start = 0;
+    while (start < old.size()) {
+        size_t end = old.find('\n', start);
+        const bool lastLine = end == std::string::npos;
+        if (lastLine) end = old.size();
+        std::string line = old.substr(start, end - start);
+        const bool crlf = !line.empty() && line.back() == '\r';
+        if (lineKey(crlf ? line.substr(0, line.size() - 1) : line) == "defaultprinter") {
+            // Every line of the key says the new name, so no reader finds an old one.
+            line = printerLine + (crlf ? "\r" : "");
+            replaced = true;
+        }
+        text += line;
+        if (!lastLine) text += '\n';
+        start = end + 1;
+    }
+    // The file has no section header of its own: a new key goes first, before any
+    // header a hand edit may have added.
+    if (!replaced) text = printerLine + "\n" + text;
+
+    if (!writeFileWhole(path_, text)) {
+        Log::error("Unable to write global settings.");
+        return false;
+    }
     return true;
 }

@@ -23,6 +23,12 @@ public:
     // "Unable to write global settings.") when nothing could be written.
     bool save();
 
+    // Stores defaultPrinter in its one line of the file and keeps every other line as
+    // it is, also in a file that could not be read (its lane offsets stay). Without a
+    // file it is written whole. False (logged "Unable to write global settings.") when
+    // nothing could be written; the old file is then left as it was.
+    bool saveDefaultPrinter();
+
     const std::string& path() const { return path_; }
     // The name an unreadable file is copied to before it is rewritten.
     std::string backupPath() const { return path_ + ".bak"; }

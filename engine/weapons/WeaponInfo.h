@@ -1,41 +1,8 @@
 #pragma once
-// The weapon settings of the lane: which ammunition (and weather name) each of the
-// five shooter positions uses, read from root + "Settings/WeaponInfo.ini".
-#include <array>
-#include <memory>
-#include <string>
+// The run engine reads the shared weapon settings; the settings editor writes them.
+#include "common/WeaponInfo.h"
 
 namespace player {
-
-struct ShooterInfo {
-    std::string ammunition = "Disabled";
-    std::string weather = "Disabled";
-};
-
-class WeaponInfo {
-public:
-    static constexpr int kShooterCount = 5;
-
-    // A WeaponInfo for the root folder with load() done; loading never fails.
-    static std::shared_ptr<WeaponInfo> create(const std::string& root);
-
-    // Sections "Shooter1" to "Shooter5", keys "Ammunition" and "Weather" (any letter
-    // case); a missing key gives "Disabled", a missing or refused file keeps every
-    // entry as it is. Returns true.
-    bool load();
-
-    // Positions 1 to 5 at indices 0 to 4; any other index gives one shared entry
-    // whose names are empty.
-    const ShooterInfo& shooter(int index) const;
-
-    const std::string& root() const { return root_; }
-    std::string path() const;
-
-private:
-    explicit WeaponInfo(std::string root) : root_(std::move(root)) {}
-
-    std::array<ShooterInfo, kShooterCount> shooters_;
-    std::string root_;
-};
-
+using ::ShooterInfo;
+using ::WeaponInfo;
 }  // namespace player

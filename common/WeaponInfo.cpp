@@ -1,12 +1,14 @@
-#include "engine/weapons/WeaponInfo.h"
+#include "common/WeaponInfo.h"
 
+#include "common/File.h"
 #include "common/IniReader.h"
+#include "common/Log.h"
 
-namespace player {
+#include <new>
 
 std::shared_ptr<WeaponInfo> WeaponInfo::create(const std::string& root) {
-    std::shared_ptr<WeaponInfo> info(new WeaponInfo(root));
-    info->load();
+    std::shared_ptr<WeaponInfo> info(new (std::nothrow) WeaponInfo(root));
+    if (info) info->load();
     return info;
 }
 
@@ -31,4 +33,21 @@ const ShooterInfo& WeaponInfo::shooter(int index) const {
     return shooters_[index];
 }
 
-}  // namespace player
+void WeaponInfo::setAmmunition(int index, const std::string& name) {
+    if (index < 0 || index >= kShooterCount) return;
+    shooters_[index].ammunition = name;
+}
+
+bool WeaponInfo::save() const {
+    std::string text;
+    for (int i = 0; i < kShooterCount; ++i) {
+        text += "[Shooter" + std::to_string(i + 1) + "]\n";
+        text += "Ammunition = " + shooters_[i].ammunition + "\n";
+        text += "Weather = " + shooters_[i].weather + "\n";
+    }
+    if (!writeFileWhole(path(), text)) {
+        Log::error("Unable to write WeaponInfo file");
+        return false;
+    }
+    return true;
+}
