@@ -15,7 +15,7 @@ pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo cairo-pdf cairo-xlib)
 pkg_check_modules(PANGO REQUIRED IMPORTED_TARGET pangocairo)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libswresample libavutil)
 find_package(Cups REQUIRED)
-find_package(Qt6 REQUIRED COMPONENTS Core Gui Qml Quick QuickTest Multimedia)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Qml Quick QuickTest Test Multimedia)
 
 # Header-only libraries from Debian.
 set(TESS_STB_INCLUDE /usr/include/stb)

@@ -23,7 +23,6 @@ std::shared_ptr<CourseEditor>& currentCourseSlot() {
     return current;
 }
 
-std::string nameLine(const std::string& name) { return "\t<Name>" + escapeCourseText(name) + "</Name>"; }
 
 }  // namespace
 
@@ -275,31 +274,30 @@ bool CourseEditor::duplicateCourse(const std::string& category, const std::strin
         Log::error("Unable to create new course file");
         return false;
     }
-    std::string source;
-    if (!isCreatableName(sourceBase) || !readFileWhole(coursePath(category, sourceBase), source)) {
+    const std::string sourcePath = coursePath(category, sourceBase);
+    if (!isCreatableName(sourceBase) || !fileExists(sourcePath)) {
         Log::error("Unable to open existing course file");
         return false;
     }
 
-    // Line by line, each whole whatever its length; the name line of the source
-    // becomes that of the new name.
-    const std::string oldLine = nameLine(sourceBase);
-    const std::string newLine = nameLine(newName);
-    std::string copy;
-    copy.reserve(source.size() + newName.size());
-    size_t start = 0;
-    while (start < source.size()) {
-        size_t end = source.find('\n', start);
-        size_t next = end == std::string::npos ? source.size() : end + 1;
-        if (end == std::string::npos) end = source.size();
-        std::string line = source.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        copy += (line == oldLine ? newLine : line);
-        copy += kCourseLineEnd;
-        start = next;
+    // The copy is the course itself under the new name, written by the course
+    // writer: its Name is replaced whatever it was, and written escaped. Reading
+    // it is no edit of the course being worked on.
+    const bool wasModified = courseModified;
+    const bool wasDirty = sceneDirty;
+    auto copy = std::make_shared<CourseEditor>();
+    copy->category = category;
+    const bool loaded = copy->load(sourcePath);
+    courseModified = wasModified;
+    sceneDirty = wasDirty;
+    if (!loaded) {
+        Log::error("Unable to open existing course file");
+        return false;
     }
-    // Written whole through a temporary file: a failure leaves no partial course.
-    if (!writeFileWhole(targetPath, copy)) {
+    copy->Name = newName;
+    copy->baseName = newName;
+    // Written through a temporary file: a failure leaves no partial course.
+    if (!copy->writeTo(targetPath)) {
         Log::error("Unable to create new course file");
         return false;
     }

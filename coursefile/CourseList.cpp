@@ -112,7 +112,12 @@ void CourseList::readSortLists() {
 
         const std::string sortFile = folder + kSortOrderFile;
         tinyxml2::XMLDocument doc;
-        if (fileExists(sortFile) && parseXmlFile(sortFile, doc)) {
+        const bool listed = fileExists(sortFile);
+        const bool readable = listed && parseXmlFile(sortFile, doc);
+        // A sort list that cannot be read orders nothing: the category is listed
+        // by file name, and the list is written afresh when the editor ends.
+        if (listed && !readable) Log::error("Unable to read sort list %s", sortFile.c_str());
+        if (readable) {
             for (const tinyxml2::XMLNode* node = doc.FirstChild(); node; node = node->NextSibling()) {
                 const tinyxml2::XMLElement* element = node->ToElement();
                 if (!element || std::string(element->Value()) != "Name") continue;

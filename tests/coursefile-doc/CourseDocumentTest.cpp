@@ -393,29 +393,39 @@ TEST_F(CourseDocTest, ReadingRulesForStagesAndBackgrounds) {
 TEST_F(CourseDocTest, DuplicateCopiesTheFileWithTheNewName) {
     auto course = buildCourse("R&D");
     ASSERT_TRUE(course->save());
-    const std::string source = readText(file("Courses/Basic/R&D.crs"));
     ASSERT_TRUE(CourseEditor::duplicateCourse("Basic", "R&D", "Copy & 2"));
-    const std::string copy = readText(file("Courses/Basic/Copy & 2.crs"));
-    std::string expected = source;
-    const std::string oldLine = "\t<Name>R&amp;D</Name>\n";
-    expected.replace(expected.find(oldLine), oldLine.size(), "\t<Name>Copy &amp; 2</Name>\n");
-    EXPECT_EQ(copy, expected);
+    // The copy is the course read and written again under the new name.
+    auto source = CourseEditor::open("Basic", "x", "Courses/Basic/R&D.crs");
+    ASSERT_TRUE(source);
     auto back = CourseEditor::open("Basic", "x", "Courses/Basic/Copy & 2.crs");
     ASSERT_TRUE(back);
     EXPECT_EQ(back->Name, "Copy & 2");
+    EXPECT_EQ(back->Description, source->Description);
+    EXPECT_EQ(back->ratings.size(), source->ratings.size());
+    ASSERT_EQ(back->stageManager->stages.size(), source->stageManager->stages.size());
+    for (size_t i = 0; i < back->stageManager->stages.size(); ++i) {
+        EXPECT_EQ(back->stageManager->stages[i]->Name, source->stageManager->stages[i]->Name);
+        EXPECT_EQ(back->stageManager->stages[i]->targets->targets.size(),
+                  source->stageManager->stages[i]->targets->targets.size());
+    }
+    EXPECT_NE(readText(file("Courses/Basic/Copy & 2.crs")).find("\t<Name>Copy &amp; 2</Name>\n"), std::string::npos);
 
-    // A course whose Name differs from its file's base name keeps its Name.
+    // A course whose Name differs from its file's base name is renamed as well.
     writeText(file("Courses/Basic/file.crs"), "<Course>\r\n\t<Name>Other</Name>\r\n</Course>");
     ASSERT_TRUE(CourseEditor::duplicateCourse("Basic", "file", "file2"));
-    EXPECT_EQ(readText(file("Courses/Basic/file2.crs")), "<Course>\n\t<Name>Other</Name>\n</Course>\n");
-    // An empty source gives an empty copy; a long line is copied whole.
-    writeText(file("Courses/Basic/empty.crs"), "");
-    ASSERT_TRUE(CourseEditor::duplicateCourse("Basic", "empty", "empty2"));
-    EXPECT_EQ(readText(file("Courses/Basic/empty2.crs")), "");
-    const std::string longLine = "\t<Description>" + std::string(5000, 'd') + "</Description>";
-    writeText(file("Courses/Basic/long.crs"), longLine + "\n");
+    back = CourseEditor::open("Basic", "x", "Courses/Basic/file2.crs");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->Name, "file2");
+    // A long description is copied whole; a source that is no course is refused.
+    const std::string longText(5000, 'd');
+    writeText(file("Courses/Basic/long.crs"), "<Course>\n\t<Description>" + longText + "</Description>\n</Course>\n");
     ASSERT_TRUE(CourseEditor::duplicateCourse("Basic", "long", "long2"));
-    EXPECT_EQ(readText(file("Courses/Basic/long2.crs")), longLine + "\n");
+    back = CourseEditor::open("Basic", "x", "Courses/Basic/long2.crs");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->Description, longText);
+    writeText(file("Courses/Basic/empty.crs"), "");
+    EXPECT_FALSE(CourseEditor::duplicateCourse("Basic", "empty", "empty2"));
+    EXPECT_FALSE(fs::exists(file("Courses/Basic/empty2.crs")));
 }
 
 TEST_F(CourseDocTest, DuplicateRefusals) {

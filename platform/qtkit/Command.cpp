@@ -1,0 +1,1 @@
+#include "platform/qtkit/Command.h"

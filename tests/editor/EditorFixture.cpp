@@ -1,0 +1,136 @@
+#include "tests/editor/EditorFixture.h"
+
+#include "coursefile/Course.h"
+#include "coursefile/EditorHooks.h"
+#include "editor/app/CourseDataObject.h"
+#include "editor/app/Editor.h"
+#include "platform/qtkit/Application.h"
+#include "platform/qtkit/Elements.h"
+
+namespace edtest {
+
+namespace {
+
+// One application object for the whole test program.
+class KitEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "editor_pages_test";
+        static char* argv[] = {name, nullptr};
+        application = std::make_unique<kit::Application>(argc, argv, editor::kUiFolder);
+        editor::registerComponents(*application);
+    }
+    void TearDown() override { application.reset(); }
+    std::unique_ptr<kit::Application> application;
+};
+
+[[maybe_unused]] ::testing::Environment* const gEnvironment =
+    ::testing::AddGlobalTestEnvironment(new KitEnvironment);
+
+}  // namespace
+
+bool ScriptedDialogs::chooseFolder(const std::string& title, std::string& chosen) {
+    titles.push_back(title);
+    if (folder.empty()) return false;
+    chosen = folder;
+    return true;
+}
+
+bool ScriptedDialogs::chooseFile(const std::string& title, const std::string&, const std::string&,
+                                 const std::string&, std::string& path) {
+    titles.push_back(title);
+    if (file.empty()) return false;
+    path = file;
+    return true;
+}
+
+void EditorTest::SetUp() {
+    testsupport::resetLog();
+    workFolder = testsupport::copyDataTree(dir);
+    cwd = std::make_unique<testsupport::ScopedCwd>(workFolder);
+    editor::courseModified = false;
+    kit::Application::clearFailure();
+    kit::setFileDialogs(&dialogs);
+    if (startEditor) start();
+}
+
+void EditorTest::start() {
+    ASSERT_TRUE(editor::editorStartup());
+    window = static_cast<editor::MainWindow*>(editor::createMainWindow(*kit::Application::instance()));
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(page("CourseSelection"), nullptr);
+}
+
+void EditorTest::stop() {
+    delete window;
+    window = nullptr;
+    editor::editorShutdown();
+    editor::releaseUserInterfaceObjects();
+}
+
+void EditorTest::TearDown() {
+    stop();
+    kit::setFileDialogs(nullptr);
+    kit::Application::clearFailure();
+    editor::courseModified = false;
+    cwd.reset();
+}
+
+kit::Page* EditorTest::page(const char* name) const {
+    return window ? qobject_cast<kit::Page*>(window->findElement(QLatin1String(name))) : nullptr;
+}
+
+QObject* EditorTest::element(const char* name) const {
+    kit::Page* selection = page("CourseSelection");
+    return selection ? selection->findElement(QLatin1String(name)) : nullptr;
+}
+
+QObject* EditorTest::windowElement(const char* name) const {
+    return window ? window->findElement(QLatin1String(name)) : nullptr;
+}
+
+void EditorTest::click(const char* name) {
+    QObject* button = element(name);
+    if (!button) button = windowElement(name);
+    ASSERT_NE(button, nullptr) << name;
+    ASSERT_TRUE(kit::click(button)) << name;
+}
+
+void EditorTest::selectCategory(int index) { kit::setSelectedIndex(element("Categories"), index); }
+void EditorTest::selectCourse(int index) { kit::setSelectedIndex(element("Courses"), index); }
+int EditorTest::selectedCourse() const { return kit::selectedIndex(element("Courses")); }
+
+void EditorTest::answer(bool yes) {
+    ASSERT_TRUE(dialogShown("ConfirmationDialog"));
+    click(yes ? "YesButton" : "NoButton");
+}
+
+void EditorTest::enter(const std::string& text) {
+    ASSERT_TRUE(dialogShown("InputDialog"));
+    kit::setText(windowElement("InputText"), QString::fromStdString(text));
+    click("OKButton");
+}
+
+bool EditorTest::dialogShown(const char* dialog) const { return kit::isVisible(windowElement(dialog)); }
+
+std::string EditorTest::infoMessage() const {
+    if (!dialogShown("InfoDialog")) return std::string();
+    return kit::text(windowElement("InfoMessage")).toStdString();
+}
+
+std::vector<std::string> EditorTest::categoryNames() const {
+    std::vector<std::string> names;
+    auto* categories = editor::viewModel()->categories();
+    for (int i = 0; i < categories->count(); ++i) names.push_back(categories->item(i)->getName().toStdString());
+    return names;
+}
+
+std::vector<std::string> EditorTest::courseNames() const {
+    std::vector<std::string> names;
+    auto* courses = editor::viewModel()->courses();
+    for (int i = 0; i < courses->count(); ++i) names.push_back(courses->item(i)->getName().toStdString());
+    return names;
+}
+
+}  // namespace edtest
