@@ -4,6 +4,15 @@
 // never follow the user's locale), the one QML engine, the registration of
 // our types in the QML module "Varnels", the window factories, and the run of
 // "App.qml" from the user-interface folder.
+//
+// An editor's entry point makes one Application with its folder ("EditorUI"
+// or "UI"), registers its pages (registerElement, each a kit::Page subclass
+// named after its file), its bindable records (registerDataType) and its main
+// window's factory (registerWindow, usually a kit::MainWindowBase subclass
+// with its page table), runs its start-up, sets its view model as the data
+// context and calls run(). Page files import the module qualified
+// ("import Varnels 1.0 as Varnels", "Varnels.CourseSelection { ... }") and
+// name their handlers in each element's "events" property (see Events.h).
 #include <functional>
 #include <map>
 #include <memory>

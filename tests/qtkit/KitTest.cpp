@@ -1,0 +1,211 @@
+// The page kit: files found at run time under the user-interface folder,
+// element names, handlers connected by name, list models whose roles are the
+// records' properties, the main window's page switch and dialogs, and the
+// "C" numeric locale.
+#include <gtest/gtest.h>
+
+#include "platform/qtkit/Application.h"
+#include "platform/qtkit/Elements.h"
+#include "platform/qtkit/MainWindowBase.h"
+#include "platform/qtkit/NotifierBase.h"
+#include "platform/qtkit/ObservableCollection.h"
+#include "platform/qtkit/UiLoader.h"
+#include "tests/qtkit/KitTestPage.h"
+#include "tests/support/TestSupport.h"
+
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <clocale>
+#include <cstdio>
+
+using testsupport::writeText;
+
+namespace {
+
+std::unique_ptr<kit::Application> gApplication;
+
+class KitEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "qtkit_test";
+        static char* argv[] = {name, nullptr};
+        gApplication = std::make_unique<kit::Application>(argc, argv, "UI");
+        kit::Application::registerElement<KitTestPage>("KitTestPage");
+        kit::Application::registerDataType<KitTestRecord>("KitTestRecord");
+    }
+    void TearDown() override { gApplication.reset(); }
+};
+
+[[maybe_unused]] ::testing::Environment* const gEnvironment =
+    ::testing::AddGlobalTestEnvironment(new KitEnvironment);
+
+const char* const kWindowFile = R"(import QtQuick
+import QtQuick.Controls
+import Varnels 1.0 as Varnels
+Item {
+    anchors.fill: parent
+    property string title: "Kit Test"
+    property int windowWidth: 640
+    property int windowHeight: 480
+    Varnels.KitTestPage { objectName: "First"; anchors.fill: parent; visible: true }
+    Item { objectName: "Second"; anchors.fill: parent; visible: false }
+    Rectangle { objectName: "ConfirmationDialog"; visible: false
+        Text { objectName: "ConfirmationMessage" }
+        Button { objectName: "YesButton"; property var events: ({ Click: "OnYesClick" }) }
+        Button { objectName: "NoButton"; property var events: ({ Click: "OnNoClick" }) }
+    }
+    Rectangle { objectName: "InfoDialog"; visible: false
+        Text { objectName: "InfoMessage" }
+        Button { objectName: "InfoButton"; property var events: ({ Click: "OnInfoButtonClick" }) }
+    }
+}
+)";
+
+const char* const kPageFile = R"(import QtQuick
+import QtQuick.Controls
+Item {
+    anchors.fill: parent
+    Button { objectName: "Press"; property var events: ({ Click: "OnPress" }) }
+    Button { objectName: "Unknown"; property var events: ({ Click: "OnNothing" }) }
+    ListView {
+        objectName: "Records"
+        width: 200; height: 200
+        currentIndex: -1
+        model: dataContext
+        property var events: ({ SelectionChanged: "OnPick" })
+        delegate: Text { objectName: "row" + index; text: model.Name + "/" + model.Description }
+    }
+}
+)";
+
+class RecordHolder : public kit::NotifierBase {
+public:
+    kit::ObservableCollection<KitTestRecord> records;
+};
+
+class KitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::resetLog();
+        cwd = std::make_unique<testsupport::ScopedCwd>(dir.path());
+        writeText(dir.file("UI/KitTestWindow.qml"), kWindowFile);
+        writeText(dir.file("UI/KitTestPage.qml"), kPageFile);
+        kit::Application::clearFailure();
+    }
+    void TearDown() override {
+        gApplication->setDataContext(nullptr);
+        kit::Application::clearFailure();
+    }
+    testsupport::TempDir dir;
+    std::unique_ptr<testsupport::ScopedCwd> cwd;
+};
+
+}  // namespace
+
+TEST_F(KitTest, APageLoadsItsOwnFileAndConnectsItsHandlersByName) {
+    RecordHolder holder;
+    holder.records.add(new KitTestRecord("Alpha", "first"));
+    holder.records.add(new KitTestRecord("Bravo", "second"));
+    gApplication->setDataContext(&holder.records);
+
+    kit::MainWindowBase window("KitTestWindow", {"First", "Second"});
+    ASSERT_TRUE(window.load(gApplication->engine()));
+    EXPECT_EQ(window.title(), "Kit Test");
+    auto* page = qobject_cast<KitTestPage*>(window.findElement("First"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->initializedCount, 1);
+    EXPECT_EQ(page->findElement("Missing"), nullptr);
+    // Elements of the page are found within the page, not through the window's handlers.
+    EXPECT_TRUE(testsupport::logContains("Unable to connect Click to OnNothing"));
+
+    EXPECT_TRUE(kit::click(page->findElement("Press")));
+    kit::setSelectedIndex(page->findElement("Records"), 1);
+    EXPECT_TRUE(page->invokeHandler("OnPress"));
+    EXPECT_FALSE(page->invokeHandler("OnNothing"));
+    EXPECT_EQ(page->calls, (std::vector<std::string>{"OnPress", "OnPick", "OnPress"}));
+
+    // The delegates read the records' properties as roles.
+    QObject* list = page->findElement("Records");
+    EXPECT_EQ(kit::itemCount(list), 2);
+    auto* view = qobject_cast<QQuickItem*>(list);
+    QQuickItem* contentItem = view->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(contentItem, nullptr);
+    QStringList rows;
+    for (QQuickItem* child : contentItem->childItems()) {
+        if (child->objectName().startsWith("row")) rows << kit::text(child);
+    }
+    rows.sort();
+    EXPECT_EQ(rows, (QStringList{"Alpha/first", "Bravo/second"}));
+
+    // Hiding and showing the page reaches its handler.
+    window.requestPage(1);
+    window.renderFrame(0.0);
+    window.requestPage(0);
+    window.renderFrame(0.0);
+    EXPECT_EQ(page->visibility, (std::vector<bool>{false, true}));
+}
+
+TEST_F(KitTest, DialogTextsPassThroughTheTranslator) {
+    kit::MainWindowBase window("KitTestWindow", {"First", "Second"});
+    ASSERT_TRUE(window.load(gApplication->engine()));
+    window.setTranslator([](const std::string& text) { return text == "OK" ? std::string("Gut") : "<" + text + ">"; });
+    window.showInfo("Saved", "OK");
+    EXPECT_EQ(kit::text(window.findElement("InfoMessage")).toStdString(), "<Saved>");
+    EXPECT_EQ(kit::text(window.findElement("InfoButton")).toStdString(), "Gut");
+    EXPECT_FALSE(kit::isEnabled(window.findElement("First")));
+    EXPECT_TRUE(window.invokeHandler("OnInfoButtonClick"));
+    EXPECT_FALSE(kit::isVisible(window.findElement("InfoDialog")));
+    EXPECT_TRUE(kit::isEnabled(window.findElement("First")));
+    // A second dialog over the first: closing either enables the page.
+    int answers = 0;
+    window.showConfirmation("Sure?", [&](bool) { ++answers; });
+    window.showInfo("Also", "OK");
+    kit::click(window.findElement("InfoButton"));
+    EXPECT_TRUE(kit::isEnabled(window.findElement("First")));
+    EXPECT_TRUE(kit::isVisible(window.findElement("ConfirmationDialog")));
+    kit::click(window.findElement("YesButton"));
+    EXPECT_EQ(answers, 1);
+}
+
+TEST_F(KitTest, AMissingOrBrokenFileFailsTheStart) {
+    kit::MainWindowBase missing("NoSuchWindow", {});
+    EXPECT_FALSE(missing.load(gApplication->engine()));
+    EXPECT_TRUE(testsupport::logContains("Unable to load NoSuchWindow.qml"));
+
+    writeText(dir.file("UI/KitTestPage.qml"), "import QtQuick\nItem { broken: }\n");
+    kit::MainWindowBase window("KitTestWindow", {"First"});
+    window.load(gApplication->engine());
+    EXPECT_TRUE(kit::Application::failed());
+    EXPECT_EQ(kit::Application::failCode(), 1);
+    EXPECT_TRUE(testsupport::logContains("Unable to create page KitTestPage"));
+}
+
+TEST_F(KitTest, NotifierAnnouncesOnlyWhenSomeoneListens) {
+    RecordHolder holder;
+    holder.notifyPropertyChanged("Anything");  // nobody listens: nothing happens
+    QSignalSpy spy(&holder, &kit::NotifierBase::propertyChanged);
+    holder.notifyPropertyChanged("DraggedItem");
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).toString(), "DraggedItem");
+}
+
+TEST_F(KitTest, CollectionsRefuseItemsOfAnotherClass) {
+    kit::ObservableCollection<KitTestRecord> records;
+    EXPECT_EQ(records.addObject(new QObject), -1);
+    EXPECT_EQ(records.add(new KitTestRecord("A")), 0);
+    const QHash<int, QByteArray> roles = records.roleNames();
+    EXPECT_TRUE(roles.values().contains("Name"));
+    EXPECT_TRUE(roles.values().contains("Description"));
+    EXPECT_TRUE(roles.values().contains("modelData"));
+    records.clear();
+    EXPECT_EQ(records.count(), 0);
+}
+
+TEST_F(KitTest, NumbersFollowTheCLocale) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", 2.5);
+    EXPECT_STREQ(text, "2.50");
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+}
