@@ -48,6 +48,9 @@ int main(int argc, char** argv) {
             exitCode = application.run(QStringLiteral("App.qml"));
         }
         editor::editorShutdown();
+        // The user-interface objects end last: the window with its pages, then
+        // the current course and the view model they showed.
+        application.releaseWindow();
         editor::releaseUserInterfaceObjects();
     }
     sigaction(SIGSEGV, &previous, nullptr);

@@ -48,14 +48,18 @@ Application::Application(int& argc, char** argv, const QString& uiFolder) {
 }
 
 Application::~Application() {
-    delete window_;
-    window_ = nullptr;
+    releaseWindow();
     engine_.reset();
     if (gInstance == this) gInstance = nullptr;
     app_.reset();
 }
 
 Application* Application::instance() { return gInstance; }
+
+void Application::releaseWindow() {
+    delete window_;
+    window_ = nullptr;
+}
 
 void Application::registerWindow(const QString& fileBase, WindowFactory factory) {
     windowFactories_[fileBase] = std::move(factory);

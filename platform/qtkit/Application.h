@@ -68,8 +68,10 @@ public:
     // or the factory fails.
     Window* createWindow(const QString& fileBase);
 
-    // The window run() opened; null before and after.
+    // The window run() opened; null before.
     Window* mainWindow() const { return window_; }
+    // Ends the window run() opened, with everything its files made.
+    void releaseWindow();
 
     // The object every page file sees as "dataContext" (the view model).
     void setDataContext(QObject* object);
