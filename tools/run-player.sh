@@ -4,7 +4,8 @@
 # With a display the player opens on the sample course "Lane Drill" (Space or a
 # click moves on, Escape ends a stage). Without one it runs under Xvfb while the
 # stand-in camera driver fires a scripted string of shots at the course, then
-# prints where the log and a picture of the final course totals are.
+# prints where the log, a picture of the final course totals and the results
+# file are.
 set -euo pipefail
 build="$(cd "${1:?usage: run-player.sh BUILD_FOLDER}" && pwd)"
 player="$build/engine/tessaro"
@@ -25,10 +26,19 @@ cp "$sample" "$work/Default/DefaultBackground.crs"
 printf 'socket = %s\n' "$run/camera.sock" > "$run/Settings/CameraDriver.ini"
 export TESS_CAMERA_RING="/tessaro-run-$$"
 
+# The results file of the run: the newest one in "../Runs" of the working folder.
+print_results() {
+  local latest
+  latest="$(ls -t "$run/Programs/Simulator/Runs/"*.csv 2>/dev/null | head -n 1 || true)"
+  if [ -n "$latest" ]; then echo "run-player: results: $latest"
+  else echo "run-player: no results file was written (see the log)"; fi
+}
+
 if [ -n "${DISPLAY:-}" ] && [ -z "${TESS_RUN_HEADLESS:-}" ]; then
   echo "run-player: data tree in $run; starting the player on Lane Drill"
   (cd "$work" && "$player" TestMode) || true
   echo "run-player: log: $work/Log.html"
+  print_results
   exit 0
 fi
 
@@ -88,5 +98,6 @@ status=0
 SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" xvfb-run -a -s "-screen 0 1280x720x24 -noreset" "$inner" || status=$?
 echo "run-player: log: $work/Log.html"
 echo "run-player: final totals: $run/totals.png"
+print_results
 [ "$status" -eq 0 ] || echo "run-player: the camera driver ended with $status (see $run/camera.out)" >&2
 exit "$status"

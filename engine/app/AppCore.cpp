@@ -24,6 +24,7 @@
 #include "presentation/resources/ResourceManager.h"
 #include "presentation/resources/SoundSystem.h"
 #include "presentation/users/UsageData.h"
+#include "presentation/zeroing/ShotOffsetScreenGL.h"
 #include "stationlink/Client.h"
 
 namespace player {
@@ -266,7 +267,7 @@ bool initializeSystems() {
 
     if (!loadDefaultCourse()) return fail("Unable to load default course.");
 
-    shotOffset = ShotOffset::create();
+    shotOffset = ShotOffset::create(createShotOffsetScreen());
     if (!shotOffset) return fail("Unable to create shot offset.");
     note("create shot offset");
     return true;
@@ -525,6 +526,11 @@ bool setTargetZoom(bool on) {
 void setZeroingMode(bool on) {
     if (isMainThread()) applyZeroingMode(on);
     else zeroingRequest.store(on ? 1 : 0);
+}
+
+void openZeroingScreen(int shooters) {
+    setShooterCount(shooters < 1 ? 1 : shooters > 5 ? 5 : shooters);
+    setZeroingMode(true);
 }
 
 int getCameraShotCount() { return sendCameraDriverRequest(cameraDriverSocketPath(), kCameraShotCountRequest); }

@@ -126,6 +126,9 @@ bool setTargetZoom(bool on);
 // From the course window's thread the zeroing screen opens at the start of the
 // next update pass; on the main thread at once.
 void setZeroingMode(bool on);
+// The course window's "Offset" request: the chosen number of shooters (held to
+// 1 to 5) and the zeroing screen, opened on the main thread as above.
+void openZeroingScreen(int shooters);
 int getCameraShotCount();
 int resetCameraShotCount();
 
