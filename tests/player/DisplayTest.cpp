@@ -143,9 +143,11 @@ TEST_F(Presentation, ResourceHandlesAreStableAndPathTextsAreKeys) {
     auto resources = getResourceManager();
     ASSERT_TRUE(resources);
     const size_t before = resources->textureCount();
-    int a = resources->loadTexture("res/Textures/Shot.png");
+    // The zeroing screen loaded "res/Textures/Shot.png" at start-up: a path text
+    // of the same file that nobody used yet.
+    int a = resources->loadTexture("./res/Textures/Shot.png");
     ASSERT_GE(a, 0);
-    EXPECT_EQ(resources->loadTexture("res/Textures/Shot.png"), a);
+    EXPECT_EQ(resources->loadTexture("./res/Textures/Shot.png"), a);
     EXPECT_EQ(resources->textureCount(), before + 1);
     int b = resources->loadTexture("res\\Textures\\Shot.png");  // same file, other text: another entry
     EXPECT_NE(b, a);

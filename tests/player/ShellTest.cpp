@@ -179,6 +179,39 @@ TEST(PlayerProgram, RunsTakesTheDriversShotsAndLeavesTheRingDisabled) {
     EXPECT_TRUE(fileExists(player.work + "/Options/Options.ini", true));
 }
 
+TEST(PlayerProgram, LeavesAResultsFileWithTheCountsTheDriverReports) {
+    PlayerRun player;
+    const std::string socket = player.dir.file("camera.sock");
+    testsupport::writeText(player.work + "/../../../Settings/CameraDriver.ini", "socket = " + socket + "\n");
+    pid_t driver = playertest::startProgram({playertest::fakeCamera(), "--ring", player.ring, "--socket", socket,
+                                             "--count", "7", "--hold", "60000", "wait-enabled", "60000", ",",
+                                             "burst", "5", "100", "100", "20", "0", ",", "wait-drained", "60000"});
+    ASSERT_GT(driver, 0);
+    EXPECT_EQ(player.run(240), 0);
+    kill(driver, SIGTERM);
+    playertest::waitProgram(driver);
+
+    std::vector<std::string> names;
+    ASSERT_TRUE(listFiles(player.work + "/../Runs/*.csv", names)) << player.log();
+    ASSERT_EQ(names.size(), 1u);
+    const std::string text = testsupport::readText(player.work + "/../Runs/" + names[0]);
+    const std::string header =
+        "Simulator ID, Date, Time, Session, Course Name, Stage, Screen, Lane, Tracking Number, Time to Complete, "
+        "Shots, Hits, Misses, Penalties, Score\n";
+    ASSERT_EQ(text.rfind(header, 0), 0u) << text;
+    // The default course completes no stage: the totals line alone, with the
+    // driver's counter at the course start (7 before the burst, at most 12)
+    // and at exit (12).
+    int start = -1, end = -1, fired = -1;
+    ASSERT_EQ(std::sscanf(text.c_str() + header.size(), "Shot totals, %d, %d, %d, N/A", &start, &end, &fired), 3)
+        << text;
+    EXPECT_GE(start, 7);
+    EXPECT_EQ(end, 12);
+    EXPECT_EQ(fired, end - start);
+    const std::string tail = text.substr(text.find(", N/A"));
+    EXPECT_EQ(tail, ", N/A, N/A, N/A, N/A, N/A, N/A, N/A, N/A, N/A, N/A, N/A\n") << "fifteen columns in all";
+}
+
 TEST(PlayerProgram, AFailedStartUpIsLoggedAndTheProgramEnds) {
     PlayerRun player;
     ASSERT_TRUE(deleteFile(player.work + "/Default/DefaultBackground.crs"));
