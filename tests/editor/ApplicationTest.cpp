@@ -4,6 +4,7 @@
 
 #include "common/File.h"
 #include "coursefile/Course.h"
+#include "editor/app/CourseDataObject.h"
 #include "editor/app/Editor.h"
 #include "editor/app/ProgramSettings.h"
 #include "platform/qtkit/Application.h"
@@ -106,4 +107,15 @@ TEST_F(ApplicationTest, OpenCourseRefusesEmptyTextsAndKeepsTheCurrentCourse) {
     }
     EXPECT_FALSE(editor::openCourse("Samples", "None", "Courses/Samples/None.crs"));
     EXPECT_FALSE(editor::currentCourse());
+}
+
+TEST_F(ApplicationTest, DictionariesWithoutTheTranslationsPrefixGiveAnEmptyLanguageListAndAWindow) {
+    ASSERT_TRUE(deleteFile("EditorUI/Translations/Translations-English.qml"));
+    writeText(work("EditorUI/Translations/English.qml"), "import QtQuick\nItem {}\n");
+    ASSERT_TRUE(editor::editorStartup());
+    window = static_cast<editor::MainWindow*>(editor::createMainWindow(*kit::Application::instance()));
+    EXPECT_NE(window, nullptr);
+    EXPECT_FALSE(kit::Application::failed());
+    EXPECT_EQ(editor::viewModel()->languages()->count(), 0);
+    EXPECT_EQ(editor::viewModel()->selectedLanguage(), nullptr);
 }

@@ -157,3 +157,15 @@ TEST_F(ProgramTest, ASegmentViolationIsLoggedAndEndsTheProcess) {
     EXPECT_NE(log.find("Caught exception 11"), std::string::npos);
     EXPECT_NE(log.find("</HTML>"), std::string::npos);
 }
+
+TEST_F(ProgramTest, TheUpdaterOneLevelUpIsUsedWhenTheWorkingFolderHoldsOnlyAFolderOfThatName) {
+    const std::string updated = dir.file("updater-ran");
+    ASSERT_EQ(mkdir((work + "/Updater.exe").c_str(), 0755), 0);
+    writeScript(work + "/../Updater.exe", updated);
+    EditorRun run = start(work, {}, {"TESS_EDITOR_SCREENSHOT=" + shot()});
+    const int status = wait(run, 60);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(waitForFile(updated, 10));
+    EXPECT_EQ(readText(updated), "-quiet\n");
+}
