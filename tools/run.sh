@@ -3,6 +3,7 @@
 # copy of the shipped data tree, laid out outside the source tree:
 #   tools/run.sh            the player
 #   tools/run.sh tessedit   the course editor
+#   tools/run.sh tessconf   the system settings editor
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$here/tools/install-deps.sh"
@@ -14,6 +15,10 @@ case "$program" in
   tessedit)
     shift
     exec bash "$here/tools/run-editor.sh" "$build" "$@"
+    ;;
+  tessconf)
+    shift
+    TESS_EDITOR_PROGRAM=tessconf exec bash "$here/tools/run-editor.sh" "$build" "$@"
     ;;
   tessaro)
     [ $# -gt 0 ] && shift

@@ -269,59 +269,21 @@ void CourseDataObject::loadMaterials() {
 }
 
 bool CourseDataObject::loadLanguages() {
-    auto list = std::make_unique<kit::ObservableCollection<kit::Language>>();
-    std::vector<std::string> files;
-    const std::string pattern = std::string(kUiFolder) + "/Translations/*.qml";
-    if (!listFiles(pattern, files)) {
-        languages_ = std::move(list);
-        Log::error("Unable to find any langauges");
-        return false;
-    }
-    std::unique_ptr<kit::ObservableCollection<kit::Language>> previous = std::move(languages_);
-    languages_ = std::move(list);
-    for (const std::string& file : files) addLanguage(file);
-
     std::string wanted = "English";
     if (std::shared_ptr<GlobalSettings> settings = globalSettings(); settings && !settings->language.empty()) {
         wanted = settings->language;
     }
-    kit::Language* choice = nullptr;
-    for (int i = 0; i < languages_->count(); ++i) {
-        if (languages_->item(i)->name() == qt(wanted)) {
-            choice = languages_->item(i);
-            break;
-        }
-    }
-    if (!choice && languages_->count() > 0) choice = languages_->item(0);
+    // The old entries stay alive until the new selection is announced.
+    std::unique_ptr<kit::LanguageCollection> previous = std::move(languages_);
+    bool found = false;
+    kit::Language* choice = kit::loadLanguages(kUiFolder, wanted, languages_, found);
     if (choice != selectedLanguage_) {
         selectedLanguage_ = choice;
         notifyPropertyChanged("SelectedLanguage");
     }
-    return true;
+    return found;
 }
 
-bool CourseDataObject::addLanguage(const std::string& fileName) {
-    std::string base = fileBaseName(fileName);
-    const std::string marker = "Translations-";
-    const size_t at = base.find(marker);
-    if (at == std::string::npos) return false;
-    base.erase(at, marker.size());
-    if (base.empty()) return false;
-
-    kit::ResourceDictionary* dictionary = nullptr;
-    kit::Application* application = kit::Application::instance();
-    const QString relative = qt("Translations/" + fileName);
-    QObject* root = application ? kit::loadUiFile(application->engine(), nullptr, relative, nullptr) : nullptr;
-    dictionary = qobject_cast<kit::ResourceDictionary*>(root);
-    if (!dictionary) {
-        if (root) Log::error("LoadXaml('%s'): invalid requested root type", relative.toUtf8().constData());
-        delete root;
-    }
-    if (!languages_ || languages_->add(new kit::Language(qt(base), dictionary)) < 0) {
-        Log::error("Unable to add translation");
-        return false;
-    }
-    return true;
-}
+bool CourseDataObject::addLanguage(const std::string& fileName) { return kit::addLanguage(languages_.get(), fileName); }
 
 }  // namespace editor

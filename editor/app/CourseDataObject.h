@@ -12,7 +12,7 @@
 #include "coursefile/EditorHooks.h"
 #include "editor/app/BindableData.h"
 #include "platform/qtkit/Command.h"
-#include "platform/qtkit/Language.h"
+#include "platform/qtkit/LanguageList.h"
 #include "platform/qtkit/NotifierBase.h"
 #include "platform/qtkit/ObservableCollection.h"
 

@@ -1,0 +1,111 @@
+// The system settings editor's window: its one page, the dialogs of the
+// editors' window design, and the area that takes files dropped from the desktop.
+import QtQuick
+import QtQuick.Controls
+import Varnels 1.0 as Varnels
+
+Item {
+    id: root
+    anchors.fill: parent
+    property string title: "System Settings"
+    property int windowWidth: 900
+    property int windowHeight: 600
+    // One drop from the desktop: the file URLs and the point, in window coordinates.
+    signal urlsDropped(var urls, real x, real y)
+
+    Rectangle {
+        anchors.fill: parent
+        color: "#2b2f36"
+    }
+
+    Varnels.SystemSettings {
+        objectName: "SystemSettingsPage"
+        anchors.fill: parent
+    }
+
+    DropArea {
+        objectName: "FileDropArea"
+        anchors.fill: parent
+        enabled: false
+        keys: ["text/uri-list"]
+        onDropped: function (drop) {
+            if (!drop.hasUrls) return
+            root.urlsDropped(drop.urls, drop.x, drop.y)
+            drop.acceptProposedAction()
+        }
+    }
+
+    component DialogFrame: Rectangle {
+        anchors.fill: parent
+        color: "#80000000"
+        visible: false
+        // Clicks outside the box do not reach the page under it.
+        MouseArea { anchors.fill: parent; hoverEnabled: true }
+    }
+    component DialogBox: Rectangle {
+        anchors.centerIn: parent
+        width: 460
+        height: 170
+        radius: 6
+        color: "#f0f0f0"
+        border.color: "#505050"
+    }
+
+    DialogFrame {
+        objectName: "ConfirmationDialog"
+        DialogBox {
+            Text {
+                objectName: "ConfirmationMessage"
+                anchors { left: parent.left; right: parent.right; top: parent.top; margins: 20 }
+                wrapMode: Text.WordWrap
+                font.pixelSize: 16
+            }
+            Row {
+                anchors { right: parent.right; bottom: parent.bottom; margins: 16 }
+                spacing: 10
+                Button { objectName: "YesButton"; text: "Yes"; property var events: ({ Click: "OnYesClick" }) }
+                Button { objectName: "NoButton"; text: "No"; property var events: ({ Click: "OnNoClick" }) }
+            }
+        }
+    }
+
+    DialogFrame {
+        objectName: "InfoDialog"
+        DialogBox {
+            Text {
+                objectName: "InfoMessage"
+                anchors { left: parent.left; right: parent.right; top: parent.top; margins: 20 }
+                wrapMode: Text.WordWrap
+                font.pixelSize: 16
+            }
+            Button {
+                objectName: "InfoButton"
+                text: "OK"
+                anchors { right: parent.right; bottom: parent.bottom; margins: 16 }
+                property var events: ({ Click: "OnInfoButtonClick" })
+            }
+        }
+    }
+
+    DialogFrame {
+        objectName: "InputDialog"
+        DialogBox {
+            Text {
+                objectName: "InputMessage"
+                anchors { left: parent.left; right: parent.right; top: parent.top; margins: 20 }
+                wrapMode: Text.WordWrap
+                font.pixelSize: 16
+            }
+            TextField {
+                objectName: "InputText"
+                anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 20 }
+            }
+            Row {
+                anchors { right: parent.right; bottom: parent.bottom; margins: 16 }
+                spacing: 10
+                Button { objectName: "OKButton"; text: "OK"; property var events: ({ Click: "OnOKClick" }) }
+                Button { objectName: "CancelButton"; text: "Cancel"; property var events: ({ Click: "OnCancelClick" }) }
+            }
+        }
+    }
+}

@@ -1,0 +1,1 @@
+#include "sysedit/app/BindableData.h"
