@@ -478,9 +478,10 @@ std::shared_ptr<ShotOffset> getShotOffset() { return shotOffset; }
 
 // Other operations ----------------------------------------------------------------
 
-bool saveShotOffsets() {
+bool saveShotOffsets(int lanes) {
     if (!globalSettings) return false;
-    for (size_t i = 0; i < shotOffsets.size(); ++i) globalSettings->shooterOffsets[i] = shotOffsets[i];
+    const size_t count = lanes < 0 ? 0 : lanes > 5 ? shotOffsets.size() : static_cast<size_t>(2 * lanes);
+    for (size_t i = 0; i < count; ++i) globalSettings->shooterOffsets[i] = shotOffsets[i];
     return globalSettings->save();
 }
 

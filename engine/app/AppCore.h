@@ -113,7 +113,9 @@ std::shared_ptr<ResourceManager> getResourceManager();
 std::shared_ptr<Display> getDisplay();
 std::shared_ptr<ShotOffset> getShotOffset();
 
-bool saveShotOffsets();
+// The offsets of the first `lanes` shooter positions into the machine-wide
+// settings (the others keep the values held there), and the file written.
+bool saveShotOffsets(int lanes = 5);
 void setReviewStage(int index);
 bool isReviewAtLastStage();
 bool isReviewAtFirstStage();

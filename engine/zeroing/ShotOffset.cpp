@@ -77,7 +77,19 @@ bool ShotOffset::open() {
     }
     errorText_.clear();
     layout();
-    for (int lane = 0; lane < kLanes; ++lane) arm(lane);
+    // Only the shooters on the lane are zeroed; the other positions keep their
+    // offsets and take test shots.
+    const int n = laneCount();
+    for (int lane = 0; lane < kLanes; ++lane) {
+        if (lane < n) {
+            arm(lane);
+            continue;
+        }
+        const size_t i = static_cast<size_t>(lane);
+        armed_[i] = false;
+        zeroShotCount_[i] = 0;
+        testShots_[i].clear();
+    }
     return true;
 }
 
@@ -210,7 +222,7 @@ void ShotOffset::pressed(const std::string& name) {
 }
 
 void ShotOffset::resetLane(int lane) {
-    if (!validLane(lane)) return;
+    if (!validLane(lane) || lane >= laneCount()) return;
     arm(lane);
 }
 
@@ -228,7 +240,7 @@ void ShotOffset::refreshProne() {
 void ShotOffset::save() {
     // A failed write keeps the screen open with the failure on it; the old
     // settings file is left whole by the store.
-    if (!saveShotOffsets()) {
+    if (!saveShotOffsets(laneCount())) {
         Log::error("%s", kSaveFailed);
         errorText_ = kSaveFailed;
         return;

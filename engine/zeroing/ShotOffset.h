@@ -26,8 +26,9 @@ public:
     // Empty when the screen is missing or one of its creation steps fails.
     static std::shared_ptr<ShotOffset> create(std::unique_ptr<ShotOffsetScreen> screen);
 
-    // Lays the screen out and arms all five lanes (offsets (0, 0)); button
-    // presses queued before it opened are dropped.
+    // Lays the screen out and arms the lanes of the shooters (offsets (0, 0));
+    // the other positions keep their offsets. Button presses queued before it
+    // opened are dropped.
     bool open();
     // A shot or press at integer window pixels; always consumed.
     bool onShot(int x, int y);

@@ -99,21 +99,22 @@ TEST_F(Zeroing, ThreeShotsSetTheLaneOffsetFromTheirMeanDistanceToTheAimPoint) {
     const std::vector<ZeroCase> cases = {
         {"1 shooter, 1920 x 1080: deltas (10, -4), (12, -6), (8, -5)", 1, 1920, 1080, false,
          {{975, 534}, {978, 531}, {972, 533}},
-         {-15.0f, 7.5f, 0, 0, 0, 0, 0, 0, 0, 0},
-         {false, true, true, true, true}},
+         {-15.0f, 7.5f, 99, 99, 99, 99, 99, 99, 99, 99},
+         {false, false, false, false, false}},
         {"2 shooters prone: aim points at (320, 620) and (960, 620)", 2, 1280, 720, true,
          {{960, 600}, {962, 600}, {964, 600}},
-         {0, 0, -2.0f, 20.0f, 0, 0, 0, 0, 0, 0},
-         {true, false, true, true, true}},
-        {"3 shooters: lane 1 zeroed, lane 0 without a shot, lane 2 two shots, columns 1278 and 1279 are lane 3", 3,
+         {0, 0, -2.0f, 20.0f, 99, 99, 99, 99, 99, 99},
+         {true, false, false, false, false}},
+        {"3 shooters: lane 1 zeroed, lane 0 without a shot, lane 2 two shots, columns 1278 and 1279 are lane 3, "
+         "which is not zeroed", 3,
          1280, 720, false,
          {{650, 370}, {650, 370}, {650, 370}, {1100, 360}, {1100, 360}, {1278, 360}, {1279, 360}, {1279, 360}},
-         {0, 0, -10.0f, -10.0f, 0, 0, 643.0f / 3.0f, 0, 0, 0},
-         {true, false, true, false, true}},
+         {0, 0, -10.0f, -10.0f, 0, 0, 99, 99, 99, 99},
+         {true, false, true, false, false}},
         {"4 shooters on 1366 x 768", 4, 1366, 768, false,
          {{870, 400}, {870, 400}, {870, 400}},
-         {0, 0, 0, 0, -15.0f * 1366.0f / 1280.0f, -16.0f, 0, 0, 0, 0},
-         {true, true, false, true, true}},
+         {0, 0, 0, 0, -15.0f * 1366.0f / 1280.0f, -16.0f, 0, 0, 99, 99},
+         {true, true, false, true, false}},
         {"5 shooters: shots off the window left and right are ignored", 5, 1280, 720, false,
          {{-5, 360}, {-300, 360}, {-1, 360}, {1290, 360}, {1500, 100}, {1400, 360}, {1160, 350}, {1160, 350},
           {1160, 350}},
@@ -122,15 +123,17 @@ TEST_F(Zeroing, ThreeShotsSetTheLaneOffsetFromTheirMeanDistanceToTheAimPoint) {
     };
     for (const ZeroCase& c : cases) {
         SCOPED_TRACE(c.what);
-        shotOffsets.fill(99.0f);  // opening zeroes every lane
+        shotOffsets.fill(99.0f);  // opening zeroes the shooters' lanes only
         open(c.shooters, c.width, c.height, c.prone);
         shots(c.shots);
         for (size_t i = 0; i < 10; ++i) EXPECT_FLOAT_EQ(shotOffsets[i], c.offsets[i]) << "value " << i;
         for (int lane = 0; lane < 5; ++lane) EXPECT_EQ(screen->isArmed(lane), c.armed[static_cast<size_t>(lane)]) << lane;
         EXPECT_EQ(fake->shotSounds, static_cast<int>(c.shots.size()));
         EXPECT_EQ(screen->savedOffsets()[0], 99.0f) << "nothing is saved yet";
+        if (c.shooters == 3) {
+            EXPECT_EQ(screen->testShots(3).size(), 3u) << "a lane without a shooter takes test shots";
+        }
     }
-    EXPECT_EQ(screen->zeroShotCount(3), 0);
 }
 
 TEST_F(Zeroing, LayoutTextsAndTestShotsFollowTheOffsets) {
@@ -177,6 +180,7 @@ TEST_F(Zeroing, LayoutTextsAndTestShotsFollowTheOffsets) {
 TEST_F(Zeroing, ButtonMessagesResetLanesByNameAndStalePressesAreDropped) {
     shotOffsets.fill(0.0f);
     shotOffsets[0] = 4.0f;
+    shotOffsets[6] = 5.0f;  // shooter 4, not on the lane
     setWindowSize(1280, 720);
     shooterCount = 2;
     auto owned = std::make_unique<FakeScreen>();
@@ -191,10 +195,11 @@ TEST_F(Zeroing, ButtonMessagesResetLanesByNameAndStalePressesAreDropped) {
     shots({{330, 360}, {330, 360}, {330, 360}, {970, 360}, {970, 360}, {970, 360}, {300, 300}, {900, 300}});
     ASSERT_FLOAT_EQ(shotOffsets[0], -10.0f);
     ASSERT_FLOAT_EQ(shotOffsets[2], -10.0f);
-    fake->messages = {{"Reset1", 11}, {"Reset7", 10}, {"Reset-1", 10}, {"ResetX", 10}, {"Reset99999999999", 10},
-                      {"Unknown", 10}};
+    fake->messages = {{"Reset1", 11}, {"Reset7", 10}, {"Reset-1", 10}, {"Reset3", 10}, {"ResetX", 10},
+                      {"Reset99999999999", 10}, {"Unknown", 10}};
     screen->update(0.0f);
     EXPECT_FLOAT_EQ(shotOffsets[2], -10.0f) << "releases and lanes beyond 0 to 4 change nothing";
+    EXPECT_EQ(shotOffsets[6], 5.0f) << "a position without a shooter keeps its offset";
     EXPECT_TRUE(testsupport::logContains("ShotOffset: Error invalid stoi argument"));
     EXPECT_TRUE(testsupport::logContains("ShotOffset: Error stoi argument out of range"));
     fake->messages = {{"Reset 1", 10}};
@@ -253,7 +258,8 @@ TEST_F(ZeroingScreen, OpensFromTheOffsetRequestZeroesTwoLanesAndSavesThem) {
     ASSERT_TRUE(engineInit()) << testsupport::logPage();
     openFromTheCourseWindow(2);
     EXPECT_EQ(shooterCount.load(), 2);
-    for (float v : shotOffsets) EXPECT_EQ(v, 0.0f);
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(shotOffsets[i], 0.0f);
+    EXPECT_EQ(shotOffsets[9], -2.0f) << "shooter 5 is not on the lane";
     auto root = getGUIManager()->getActiveRoot();
     ASSERT_TRUE(root);
     for (const char* name : {"Reset0", "Reset1", "Reset2", "Reset3", "Reset4", "Prone", "Save", "Exit"})
@@ -283,13 +289,14 @@ TEST_F(ZeroingScreen, OpensFromTheOffsetRequestZeroesTwoLanesAndSavesThem) {
     EXPECT_FLOAT_EQ(shotOffsets[1], -5.0f);
     EXPECT_FLOAT_EQ(shotOffsets[2], 0.0f);
     EXPECT_FLOAT_EQ(shotOffsets[3], 10.0f);
+    shotOffsets[9] = 7.0f;  // shooter 5 is not on the lane: never saved by this screen
     press("Save");
     EXPECT_FALSE(zeroingActive.load());
     EXPECT_EQ(getMenuManager()->pendingRequest(), 0) << "the course window is asked for";
     auto stored = GlobalSettings::create(settings);
     EXPECT_FLOAT_EQ(stored->shooterOffsets[0], -10.0f);
     EXPECT_FLOAT_EQ(stored->shooterOffsets[3], 10.0f);
-    EXPECT_FLOAT_EQ(stored->shooterOffsets[9], 0.0f) << "opening zeroed every lane";
+    EXPECT_FLOAT_EQ(stored->shooterOffsets[9], -2.0f) << "the other positions keep theirs";
 
     // Opened again and left with Exit: the saved values come back.
     openFromTheCourseWindow(2);
