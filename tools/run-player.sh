@@ -83,13 +83,23 @@ set -u
 cd "$work"
 "$player" TestMode > "$run/player.out" 2>&1 &
 pid=\$!
-"$camera" --ring "$TESS_CAMERA_RING" --socket "$run/camera.sock" --script "$run/shots.txt" > "$run/camera.out" 2>&1
-status=\$?
+# The driver keeps answering its shot counter until the player has written its
+# results at exit; it says when the shooting is over.
+"$camera" --ring "$TESS_CAMERA_RING" --socket "$run/camera.sock" --script "$run/shots.txt" \\
+  --done "$run/camera.done" --hold 600000 > "$run/camera.out" 2>&1 &
+cam=\$!
+status=0
+while [ ! -e "$run/camera.done" ]; do
+  if ! kill -0 \$cam 2>/dev/null; then wait \$cam; status=\$?; break; fi
+  sleep 0.2
+done
 "$grab" "$run/totals.png"
 kill -TERM \$pid 2>/dev/null
 for i in \$(seq 1 100); do kill -0 \$pid 2>/dev/null || break; sleep 0.1; done
 kill -KILL \$pid 2>/dev/null || true
 wait \$pid 2>/dev/null || true
+kill -TERM \$cam 2>/dev/null
+wait \$cam 2>/dev/null || true
 exit \$status
 INNER
 chmod +x "$inner"

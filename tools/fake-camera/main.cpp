@@ -1,7 +1,7 @@
 // fake-camera: a stand-in for the camera driver program.
 //
 //   fake-camera [--ring NAME] [--socket PATH] [--script FILE] [--count N]
-//               [--full-timeout MS] [--hold MS] [COMMAND ...]
+//               [--full-timeout MS] [--hold MS] [--done FILE] [COMMAND ...]
 //
 // Creates or opens the shot ring, then carries out the commands given on the
 // command line (separated by ",") and those of the script file (one a line,
@@ -16,7 +16,9 @@
 // While it runs, and --hold MS longer, it answers the shot-count request
 // (0x50C: the number of shots written since the last reset) and the reset
 // request (0x50D: zeroes the counter, answers the count it had) on the
-// Unix-domain socket.
+// Unix-domain socket. With --done it writes FILE once every command has been
+// carried out, before the hold (so a script can tell when the shooting is over
+// while the counter still answers).
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -223,6 +225,7 @@ int main(int argc, char** argv) {
     std::string socketPath = player::kDefaultCameraSocket;
     std::string script;
     int holdMs = 0;
+    std::string doneFile;
     std::vector<std::vector<std::string>> commands;
     std::vector<std::string> current;
     for (int i = 1; i < argc; ++i) {
@@ -233,6 +236,7 @@ int main(int argc, char** argv) {
         else if (a == "--count" && i + 1 < argc) shotCounter = int32_t(wholeNumber(argv[++i], 0, INT32_MIN, INT32_MAX));
         else if (a == "--full-timeout" && i + 1 < argc) fullTimeoutMs = int(wholeNumber(argv[++i], 10000, 0, 86400000L));
         else if (a == "--hold" && i + 1 < argc) holdMs = int(wholeNumber(argv[++i], 0, 0, 86400000L));
+        else if (a == "--done" && i + 1 < argc) doneFile = argv[++i];
         else if (a == ",") {
             commands.push_back(current);
             current.clear();
@@ -276,6 +280,7 @@ int main(int argc, char** argv) {
         rc = runCommand(words);
         if (rc != 0) break;
     }
+    if (rc == 0 && !doneFile.empty()) std::ofstream(doneFile) << "done\n";
     if (rc == 0 && holdMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
     serverStop = true;
     if (server.joinable()) server.join();
