@@ -1,45 +1,104 @@
 #pragma once
-// The control-station client (quiet form until the station link takes its
-// place: it reads the screen name, finds no station, queues nothing and sends
-// nothing; its thread waits until it is stopped).
-#include <condition_variable>
+// The player's end of the control-station link: a WebSocket client that a
+// thread of its own points at the station found by discovery; received frames
+// wait in a queue until the main thread carries them out once per update
+// pass, and every reply and event is sent from the main thread.
+#include <atomic>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
+
+#include "stationlink/NetworkSettings.h"
 
 namespace player {
 
+class CourseCatalog;
+class StationHost;
+
+// A received frame and the connection it came on.
+struct ClientMessage {
+    std::weak_ptr<void> connection;
+    std::string text;
+};
+
 class Client {
 public:
-    static std::shared_ptr<Client> create();
+    static constexpr const char* kProtocolVersion = "1003";
+    // Between a failed connection attempt and the next.
+    static constexpr int kReconnectDelayMs = 500;
+    static constexpr char kFieldSeparator = '\x01';
+    static constexpr char kRecordSeparator = '\x02';
 
-    // Body of the client thread: reads "Network.ini" of the shared settings
-    // folder (key Name of section Client, "Screen1" by default; the command
-    // line's screen name wins), then waits until stop().
+    // The client over the host's operations, with the catalogue of the working
+    // folder (or the one given); empty (after "Unable to load course list")
+    // when the catalogue cannot be read.
+    static std::shared_ptr<Client> create(std::shared_ptr<StationHost> host,
+                                          std::shared_ptr<CourseCatalog> catalog = nullptr);
+    ~Client();
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    // Body of the client thread: settings, discovery, connection, io loop.
     static void run(std::shared_ptr<Client> client);
-    // Ends run(), so that its thread can be joined.
-    void stop();
-    void shutdown() { stop(); }
+    bool run();
+    // Any thread: ends a discovery wait and the io loop, so that run returns.
+    void shutdown();
+    void stop() { shutdown(); }
 
-    // Main thread, once per update pass: carries out every queued message.
+    // Main thread, once per update pass: carries out every queued frame in arrival order.
     void processMessages();
-    // One station command; false when it is not one the player knows.
-    bool dispatch(const std::string& code, const std::string& payload);
-    // Sends code + payload to the station; dropped without a connection.
+    // One received command (Part of the protocol: code and payload split).
+    void dispatch(const std::weak_ptr<void>& connection, const std::string& code, const std::string& payload);
+    // Sends code + payload on the connection of the most recent command, or on
+    // the given one; dropped (and logged) when it cannot be sent.
     void send(const std::string& code, const std::string& payload);
-    // Client thread: queues a received text frame.
-    void queueMessage(const std::string& message);
+    void send(const std::weak_ptr<void>& connection, const std::string& code, const std::string& payload);
 
+    // "Network.ini" and the command line's screen name into the fields; true.
+    bool readSettings();
     std::string screenName() const;
+    NetworkSettings settings() const;
+    const std::string& selectedCategory() const { return selectedCategory_; }
+
+    // Queues a frame as if it had arrived on no connection (tests, the client thread).
+    void queueMessage(const std::string& text);
+    // Seams for tests: every text the player tries to send, and every
+    // connection attempt, as they happen.
+    void setSendObserver(std::function<void(const std::string&)> observer);
+    void setConnectObserver(std::function<void()> observer);
 
 private:
-    Client() = default;
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<std::string> queue_;
-    std::string screenName_ = "Screen1";
-    bool stopped_ = false;
+    struct Transport;
+    Client(std::shared_ptr<StationHost> host, std::shared_ptr<CourseCatalog> catalog);
+    bool stopRequested() const;
+
+    void sendName(const std::weak_ptr<void>& connection);
+    void sendCategories(const std::weak_ptr<void>& connection);
+    void sendCourses(const std::weak_ptr<void>& connection);
+    void selectCourse(const std::weak_ptr<void>& connection, const std::string& payload);
+    void setReviewTarget(const std::weak_ptr<void>& connection, const std::string& payload);
+    void openZeroing(const std::weak_ptr<void>& connection, const std::string& payload);
+    void setStationIds(const std::weak_ptr<void>& connection, const std::string& payload);
+    void stopCourse();
+
+    std::shared_ptr<StationHost> host_;
+    std::shared_ptr<CourseCatalog> catalog_;
+    std::unique_ptr<Transport> transport_;
+    std::deque<ClientMessage> queue_;
+    std::mutex queueLock_;
+    std::weak_ptr<void> remembered_;
+    std::string uri_;
+    NetworkSettings settings_;
+    mutable std::mutex settingsLock_;
+    std::string selectedCategory_;
+    std::atomic<bool> stop_{false};
+    std::function<void(const std::string&)> sendObserver_;
 };
+
+// The fields of a payload split at the separator; empty fields are kept.
+std::vector<std::string> splitFields(const std::string& payload, char separator = Client::kFieldSeparator);
 
 }  // namespace player

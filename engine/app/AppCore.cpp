@@ -10,6 +10,7 @@
 #include "common/ProgramSettings.h"
 #include "common/Timer.h"
 #include "common/Translations.h"
+#include "engine/app/AppStationHost.h"
 #include "engine/app/Main.h"
 #include "engine/camera/CameraInterface.h"
 #include "engine/course/Course.h"
@@ -222,11 +223,11 @@ bool initializeSystems() {
     note("create translations");
 
     if (isNetworkMode()) {
-        networkClient = Client::create();
+        networkClient = Client::create(makeAppStationHost());
         if (!networkClient) return fail("Unable to create client.");
         note("create client");
         try {
-            clientThread = std::thread(&Client::run, networkClient);
+            clientThread = std::thread([client = networkClient] { client->run(); });
         } catch (const std::system_error&) {
             return fail("Unable to create client thread.");
         }
@@ -274,7 +275,7 @@ bool initializeSystems() {
 }
 
 void shutdownSystems() {
-    if (networkClient) networkClient->stop();
+    if (networkClient) networkClient->shutdown();
     // A started thread is always joined, in any mode, before anything is released.
     if (clientThread.joinable()) {
         clientThread.join();

@@ -113,6 +113,8 @@ bool getPowerManagement();
 void setPowerManagement(bool on);
 // A modal information message box owned by the application window.
 void showInformationBox(const std::string& text, const std::string& caption);
+// A modal error message box owned by the application window.
+void showErrorBox(const std::string& text, const std::string& caption);
 
 // The program entry: returns the exit code.
 int runPlayer(int argc, char** argv);

@@ -8,6 +8,7 @@
 #include "common/CourseXml.h"
 #include "common/Log.h"
 #include "common/Rating.h"
+#include "common/Strings.h"
 #include "common/Timer.h"
 #include "engine/app/AppCore.h"
 #include "engine/course/Course.h"
@@ -101,13 +102,11 @@ int TargetManager::onShot(float& x, float& y) {
 }
 
 std::string TargetManager::shotReport(int lane, const LaneShot& s) {
-    // Large coordinates still fit: a float printed with six decimals is at most 47 characters.
-    char payload[512];
-    const int n = std::snprintf(payload, sizeof payload, "%d%c%f%c%f%c%f%c%f%c%d%c%d%c%0.2f", lane, 1, double(s.u), 1,
-                                double(s.v), 1, double(s.x), 1, double(s.y), 1, s.targetIndex, 1, s.score, 1,
-                                double(s.time));
-    if (n < 0) return std::string();
-    return std::string(payload, static_cast<size_t>(n) < sizeof payload ? static_cast<size_t>(n) : sizeof payload - 1);
+    // "%d %f %f %f %f %d %d %0.2f" joined by 0x01, written without the user's locale.
+    const char sep = '\x01';
+    return std::to_string(lane) + sep + formatDouble(double(s.u), 6) + sep + formatDouble(double(s.v), 6) + sep +
+           formatDouble(double(s.x), 6) + sep + formatDouble(double(s.y), 6) + sep + std::to_string(s.targetIndex) +
+           sep + std::to_string(s.score) + sep + formatDouble(double(s.time), 2);
 }
 
 void TargetManager::update(float dt, const LaneArea& laneArea) {

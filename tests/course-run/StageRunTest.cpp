@@ -415,6 +415,8 @@ class CourseRunNetworked : public CourseRun {
 protected:
     void beforeEngine() override {
         programFlags = kFlagTestMode | kFlagNetworkMode;
+        // The client listens for a station on loopback only, on a port of its own.
+        testsupport::writeText("../../../Settings/Network.ini", "[Discovery]\nBindAddress = 127.0.0.1\nPort = 0\n");
         aarAfterStage = false;
         startToneDelay = 0;
         setStationReportObserver([this](const std::string& code, const std::string& payload) {

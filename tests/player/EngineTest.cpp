@@ -230,6 +230,7 @@ TEST_F(AppCore, TheCourseWindowsWorkIsDoneAtTheStartOfTheNextPass) {
 
 TEST_F(AppCore, NetworkModeRunsTheClientThreadAndEscapeQuits) {
     programFlags = kFlagTestMode | kFlagNetworkMode;
+    testsupport::writeText("../../../Settings/Network.ini", "[Discovery]\nBindAddress = 127.0.0.1\nPort = 0\n");
     ASSERT_TRUE(engineInit());
     auto created = eventsStartingWith("create");
     ASSERT_GE(created.size(), 10u);

@@ -1,0 +1,136 @@
+#include "engine/app/AppStationHost.h"
+
+#include "engine/app/AppCore.h"
+#include "engine/app/Main.h"
+#include "engine/course/Course.h"
+#include "engine/course/Stage.h"
+#include "engine/course/StageManager.h"
+#include "engine/results/RunData.h"
+#include "engine/weapons/WeaponManager.h"
+#include "engine/zeroing/ShotOffset.h"
+#include "presentation/display/Display.h"
+#include "presentation/menu/MenuManager.h"
+
+namespace player {
+
+namespace {
+
+std::shared_ptr<StageManager> currentStages() {
+    auto course = getCourse();
+    return course ? course->stageManager() : nullptr;
+}
+
+class AppStationHost : public StationHost {
+public:
+    bool quitRequested() const override { return player::quitRequested.load(); }
+    void requestQuit() override { player::quitRequested.store(true); }
+    std::string screenNameArgument() const override { return commandLineScreenName; }
+    void showErrorBox(const std::string& text, const std::string& caption) override {
+        player::showErrorBox(text, caption);
+    }
+
+    void closeCourseWindow(bool exit) override {
+        if (auto menu = getMenuManager()) menu->close(exit);
+        else if (exit) player::quitRequested.store(true);
+    }
+    void requestMenu(int code) override {
+        if (auto menu = getMenuManager()) menu->request(code);
+    }
+
+    void setShooterCount(int count) override { player::setShooterCount(count); }
+    void setAarAfterStage(bool on) override { aarAfterStage.store(on); }
+    void setLaneNames(const std::vector<std::string>& names) override { player::setLaneNames(names); }
+    void setReviewStage(int index) override { player::setReviewStage(index); }
+    int reviewedStageTargetCount() const override {
+        auto stage = reviewedStage();
+        return stage ? stage->targetCount : -1;
+    }
+    void setReviewTarget(int target) override {
+        if (auto stage = reviewedStage()) stage->reviewTarget = target;
+    }
+    bool setTargetZoom(bool on) override { return player::setTargetZoom(on); }
+    void setShowShots(bool on) override { showShots = on; }
+
+    void requestCourse(const std::string& category, const std::string& name, const std::string& path,
+                       bool start) override {
+        player::requestCourse(category, name, path, start);
+    }
+    void requestDefaultCourse(bool start) override { player::requestDefaultCourse(start); }
+    bool restartCourse() override { return player::restartCourse(); }
+    void reloadAmmunition(int lane, const std::string& name) override {
+        auto weapons = getWeaponManager();
+        auto ballistics = weapons ? weapons->getBallisticsManager() : nullptr;
+        if (ballistics) ballistics->reload(lane, "../../../", name);
+    }
+    bool hasCourse() const override { return getCourse() != nullptr; }
+    bool hasStageManager() const override { return currentStages() != nullptr; }
+    void startCourse() override {
+        if (auto course = getCourse()) course->start();
+    }
+    void remoteKey(int key) override {
+        if (auto stages = currentStages()) stages->onRemoteKey(key);
+    }
+    void hideDialogs() override {
+        if (auto display = getDisplay()) {
+            display->showInstructionDialog(false);
+            display->showTextDialog(false);
+        }
+    }
+    void stopStage() override {
+        auto stages = currentStages();
+        if (!stages) return;
+        stages->stoppedByStation = true;
+        stages->completeStage();
+    }
+    void mediaCommand(MediaCommand command) override {
+        auto course = getCourse();
+        if (!course) return;
+        switch (command) {
+        case MediaCommand::Previous: course->previousMedia(); break;
+        case MediaCommand::Next: course->nextMedia(); break;
+        case MediaCommand::Play: course->playMedia(); break;
+        case MediaCommand::Pause: course->pauseMedia(); break;
+        case MediaCommand::Exit: course->exitMedia(); break;
+        }
+    }
+
+    bool zeroingActive() const override { return player::zeroingActive.load(); }
+    void setZeroingMode(bool on) override { player::setZeroingMode(on); }
+    void resetZeroingLane(int lane) override {
+        if (auto z = getShotOffset()) z->resetLane(lane);
+    }
+    void setZeroingProne(bool on) override {
+        if (auto z = getShotOffset()) z->setProne(on);
+    }
+    void saveZeroing() override {
+        if (auto z = getShotOffset()) z->save();
+    }
+    void cancelZeroing() override {
+        if (auto z = getShotOffset()) z->cancel();
+    }
+
+    int cameraShotCount() override { return getCameraShotCount(); }
+    void resetCameraShotCount() override { player::resetCameraShotCount(); }
+    int runStartShotCount() const override {
+        auto run = getRunData();
+        return run ? run->startShotCount : 0;
+    }
+    int runEndShotCount() const override {
+        auto run = getRunData();
+        return run ? run->endShotCount : 0;
+    }
+
+private:
+    // The stage whose review is shown, when it names one of the course's stages.
+    static std::shared_ptr<Stage> reviewedStage() {
+        auto stages = currentStages();
+        if (!stages || reviewStage < 0 || reviewStage >= stages->getStageCount()) return nullptr;
+        return stages->getStage(reviewStage);
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<StationHost> makeAppStationHost() { return std::make_shared<AppStationHost>(); }
+
+}  // namespace player

@@ -1,0 +1,223 @@
+// Discovery over loopback datagrams and the WebSocket client against a real
+// station server on 127.0.0.1; every wait is bounded.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "platform/net/UdpSocket.h"
+#include "stationlink/Client.h"
+#include "stationlink/DiscoveryClient.h"
+#include "tests/stationlink/RecordingHost.h"
+#include "tests/support/TestSupport.h"
+#include "tools/fake-station/StationServer.h"
+
+using namespace player;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+int freeUdpPort() {
+    auto s = platform::UdpSocket::create(false, 0);
+    if (!s || !s->bind("127.0.0.1", 0, false)) return 0;
+    return s->localPort();
+}
+
+long msSince(Clock::time_point t) {
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
+}
+
+// Stops a wait after the time given.
+std::function<bool()> deadline(int ms) {
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    return [end] { return Clock::now() >= end; };
+}
+
+NetworkSettings loopback(int discoveryPort) {
+    NetworkSettings n;
+    n.bindAddress = "127.0.0.1";
+    n.announceAddress = "127.0.0.1";
+    n.discoveryPort = discoveryPort;
+    return n;
+}
+
+// A working folder below its own settings folder, with "Network.ini" for loopback.
+class LinkRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(dir.file("Programs/Simulator/Bin"));
+        std::filesystem::create_directories(dir.file("Settings"));
+        cwd = std::make_unique<testsupport::ScopedCwd>(dir.file("Programs/Simulator/Bin"));
+        discoveryPort = freeUdpPort();
+        ASSERT_NE(discoveryPort, 0);
+        testsupport::resetLog();
+    }
+    void TearDown() override {
+        if (client) client->shutdown();
+        if (thread.joinable()) thread.join();
+    }
+    void writeIni(int stationPort) {
+        testsupport::writeText(NetworkSettings::kPath,
+                               "[Client]\nName = Lane 3\n[Server]\nSimulatorID = Range A\nPort = " +
+                                   std::to_string(stationPort) + "\n[Discovery]\nBindAddress = 127.0.0.1\nPort = " +
+                                   std::to_string(discoveryPort) + "\n");
+    }
+    void startClient() {
+        client = Client::create(host, std::make_shared<stationtest::FixedCatalog>());
+        ASSERT_TRUE(client);
+        thread = std::thread([c = client] { c->run(); });
+    }
+    // The main thread's update passes until the station holds a frame of the code.
+    bool pumpUntil(fakestation::StationServer& server, const std::string& code, int ms = 5000) {
+        const auto end = Clock::now() + std::chrono::milliseconds(ms);
+        while (Clock::now() < end) {
+            client->processMessages();
+            if (server.waitFor(
+                    [&](const std::vector<std::string>& f) {
+                        for (const auto& x : f)
+                            if (x.compare(0, 4, code) == 0) return true;
+                        return false;
+                    },
+                    20))
+                return true;
+        }
+        return false;
+    }
+
+    testsupport::TempDir dir;
+    std::unique_ptr<testsupport::ScopedCwd> cwd;
+    int discoveryPort = 0;
+    std::shared_ptr<stationtest::RecordingHost> host = std::make_shared<stationtest::RecordingHost>();
+    std::shared_ptr<Client> client;
+    std::thread thread;
+};
+
+}  // namespace
+
+TEST_F(LinkRun, AStationAnnouncedOnLoopbackIsFoundAndLogged) {
+    auto discovery = DiscoveryClient::create(loopback(discoveryPort));
+    ASSERT_TRUE(discovery);
+    EXPECT_EQ(discovery->boundPort(), discoveryPort);
+    fakestation::Announcer station;
+    ASSERT_TRUE(station.start("127.0.0.1", discoveryPort, 100));
+    ASSERT_TRUE(discovery->findServer(deadline(5000)));
+    EXPECT_EQ(discovery->address(), "127.0.0.1");
+    EXPECT_TRUE(testsupport::logContains("Control station found at 127.0.0.1"));
+}
+
+TEST_F(LinkRun, OnlyTheLastPeerHeardFirstCountsAndAnAllowedAddressKeepsOthersOut) {
+    {
+        auto discovery = DiscoveryClient::create(loopback(discoveryPort));
+        ASSERT_TRUE(discovery);
+        fakestation::Announcer station, other;
+        ASSERT_TRUE(station.start("127.0.0.1", discoveryPort, 100));
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        ASSERT_TRUE(other.start("127.0.0.1", discoveryPort, 100, "Scoreboard"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        EXPECT_FALSE(discovery->findServer(deadline(1200)));
+    }
+    NetworkSettings restricted = loopback(discoveryPort);
+    restricted.allowedStation = "127.0.0.2";
+    auto discovery = DiscoveryClient::create(restricted);
+    ASSERT_TRUE(discovery);
+    fakestation::Announcer station;
+    ASSERT_TRUE(station.start("127.0.0.1", discoveryPort, 100));
+    EXPECT_FALSE(discovery->findServer(deadline(1200)));
+}
+
+TEST_F(LinkRun, QuittingWhileDiscoveringEndsPromptly) {
+    writeIni(2096);
+    startClient();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto t = Clock::now();
+    host->quit.store(true);  // the player's quit flag, as Escape sets it
+    thread.join();
+    EXPECT_LT(msSince(t), 700);
+    EXPECT_TRUE(testsupport::logContains("Unable to find server address"));
+
+    host->quit.store(false);
+    startClient();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto t2 = Clock::now();
+    client->shutdown();  // the app core's shutdown
+    thread.join();
+    EXPECT_LT(msSince(t2), 700);
+}
+
+TEST_F(LinkRun, AStationNotYetListeningIsTriedEveryHalfSecondUntilItIs) {
+    std::string error;
+    int stationPort = 0;
+    {
+        auto probe = fakestation::StationServer::start("127.0.0.1", 0, error);
+        ASSERT_TRUE(probe) << error;
+        stationPort = probe->port();
+    }
+    writeIni(stationPort);
+    std::mutex lock;
+    std::vector<Clock::time_point> attempts;
+    startClient();
+    client->setConnectObserver([&] {
+        std::lock_guard<std::mutex> guard(lock);
+        attempts.push_back(Clock::now());
+    });
+    fakestation::Announcer announcer;
+    ASSERT_TRUE(announcer.start("127.0.0.1", discoveryPort, 100));
+    const auto end = Clock::now() + std::chrono::seconds(8);
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            if (attempts.size() >= 4) break;
+        }
+        ASSERT_LT(Clock::now(), end) << "fewer than four connection attempts";
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        for (size_t i = 1; i < attempts.size(); ++i) {
+            const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(attempts[i] - attempts[i - 1]).count();
+            EXPECT_GE(gap, 450) << "attempt " << i;
+            EXPECT_LE(gap, 1500) << "attempt " << i;
+        }
+    }
+    EXPECT_TRUE(testsupport::logContains("does not answer"));
+
+    auto station = fakestation::StationServer::start("127.0.0.1", stationPort, error);
+    ASSERT_TRUE(station) << error;
+    ASSERT_TRUE(station->waitForConnection(3000));
+
+    // Commands are answered on their connection, events go to the last one.
+    ASSERT_TRUE(station->send("GTNM"));
+    ASSERT_TRUE(pumpUntil(*station, "NAME"));
+    client->send("SACT", "0");
+    ASSERT_TRUE(pumpUntil(*station, "SACT"));
+    EXPECT_EQ(station->frames(), (std::vector<std::string>{"NAMELane 3\x01Range A\x01" "1003", "SACT0"}));
+
+    // The station ends the session: the player quits.
+    EXPECT_FALSE(host->quit.load());
+    ASSERT_TRUE(station->closeConnection());
+    const auto t = Clock::now();
+    while (!host->quit.load() && msSince(t) < 3000) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(host->quit.load());
+    client->shutdown();
+    thread.join();
+}
+
+TEST_F(LinkRun, ShutdownWhileConnectedEndsTheThreadWithoutAClosingHandshake) {
+    std::string error;
+    auto station = fakestation::StationServer::start("127.0.0.1", 0, error);
+    ASSERT_TRUE(station) << error;
+    writeIni(station->port());
+    startClient();
+    fakestation::Announcer announcer;
+    ASSERT_TRUE(announcer.start("127.0.0.1", discoveryPort, 100));
+    ASSERT_TRUE(station->waitForConnection(5000));
+    const auto t = Clock::now();
+    client->shutdown();
+    thread.join();
+    EXPECT_LT(msSince(t), 1000);
+    EXPECT_FALSE(host->quit.load());
+    // Nothing is sent once the io loop has stopped.
+    client->send("SACT", "1");
+    EXPECT_TRUE(station->frames().empty());
+}

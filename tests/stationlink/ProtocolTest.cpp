@@ -1,0 +1,445 @@
+// The station's commands against a recording host, the settings file, the
+// payload fields, the discovery datagram and the peer list.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "stationlink/Client.h"
+#include "stationlink/CourseCatalog.h"
+#include "stationlink/DiscoveryPacket.h"
+#include "stationlink/DiscoveryPeer.h"
+#include "stationlink/NetworkSettings.h"
+#include "tests/stationlink/RecordingHost.h"
+#include "tests/support/TestSupport.h"
+
+using namespace player;
+using stationtest::FixedCatalog;
+using stationtest::RecordingHost;
+
+namespace {
+
+const std::string S1 = "\x01";
+const std::string S2 = "\x02";
+
+// A working folder three levels below a settings folder of its own.
+class LinkFolder {
+public:
+    LinkFolder() {
+        std::filesystem::create_directories(dir.file("Programs/Simulator/Bin"));
+        std::filesystem::create_directories(dir.file("Settings"));
+        cwd = std::make_unique<testsupport::ScopedCwd>(dir.file("Programs/Simulator/Bin"));
+    }
+    void writeNetworkIni(const std::string& text) { testsupport::writeText(NetworkSettings::kPath, text); }
+
+    testsupport::TempDir dir;
+    std::unique_ptr<testsupport::ScopedCwd> cwd;
+};
+
+struct HostState {
+    bool course = false, stages = false, zeroing = false, zoom = false, media = false, restart = true;
+    int targets = -1;
+};
+
+struct CommandCase {
+    std::string frame;
+    HostState state;
+    std::vector<std::string> sent;
+    std::vector<std::string> calls;
+    std::vector<std::string> before = {};
+};
+
+HostState course() {
+    HostState s;
+    s.course = s.stages = true;
+    return s;
+}
+HostState zeroing() {
+    HostState s;
+    s.zeroing = true;
+    return s;
+}
+HostState media(bool withCourse) {
+    HostState s;
+    s.media = true;
+    s.course = withCourse;
+    return s;
+}
+HostState reviewOf(int targets) {
+    HostState s = course();
+    s.targets = targets;
+    return s;
+}
+
+class CommandTable : public ::testing::Test {
+protected:
+    void run(const CommandCase& c) {
+        SCOPED_TRACE("frame \"" + c.frame + "\"");
+        LinkFolder folder;
+        if (c.state.media) folder.writeNetworkIni("[Client]\nMediaScreen = TRUE\n");
+        auto host = std::make_shared<RecordingHost>();
+        host->course = c.state.course;
+        host->stages = c.state.stages;
+        host->zeroing = c.state.zeroing;
+        host->zoomTakes = c.state.zoom;
+        host->restartWorks = c.state.restart;
+        host->reviewTargets = c.state.targets;
+        auto client = Client::create(host, std::make_shared<FixedCatalog>());
+        ASSERT_TRUE(client);
+        client->readSettings();
+        std::vector<std::string> sent;
+        client->setSendObserver([&](const std::string& text) { sent.push_back(text); });
+        for (const auto& frame : c.before) client->queueMessage(frame);
+        client->processMessages();
+        sent.clear();
+        host->clear();
+        client->queueMessage(c.frame);
+        client->processMessages();
+        EXPECT_EQ(sent, c.sent);
+        EXPECT_EQ(host->calls(), c.calls);
+    }
+};
+
+}  // namespace
+
+TEST_F(CommandTable, EveryCommandHasItsGuardEffectAndReply) {
+    const std::vector<std::string> openZeroing1 = {"setShooterCount 1", "closeCourseWindow 0", "setZeroingMode 1"};
+    const std::vector<CommandCase> cases = {
+        // Codes: exact, case-sensitive, four characters; the rest is payload.
+        {"GTNM", {}, {"NAMEScreen1" + S1 + S1 + "1003"}, {"closeCourseWindow 0"}},
+        {"GTNMmore", {}, {"NAMEScreen1" + S1 + S1 + "1003"}, {"closeCourseWindow 0"}},
+        {"GTN", {}, {}, {}},
+        {"gtnm", {}, {}, {}},
+        {"", {}, {}, {}},
+        {"XXXXpayload", {}, {}, {}},
+        {"BDVN", {}, {}, {"showErrorBox Version Error", "requestQuit"}},
+        // Station ids: three fields at least, lanes clamped, names padded or cut to the lanes.
+        {"SSID3" + S1 + "true", {}, {"SIDS"}, {}},
+        {"SSID0" + S1 + "false" + S1 + "A", {}, {"SIDS"}, {"setShooterCount 1", "setAarAfterStage 0", "setLaneNames A"}},
+        {"SSID9" + S1 + "TRUE" + S1 + "A" + S1 + "B", {}, {"SIDS"},
+         {"setShooterCount 5", "setAarAfterStage 1", "setLaneNames A,B,3,4,5"}},
+        {"SSID2" + S1 + "yes" + S1 + "A" + S1 + "B" + S1 + "C", {}, {"SIDS"},
+         {"setShooterCount 2", "setAarAfterStage 0", "setLaneNames A,B"}},
+        {"SSIDx" + S1 + "true" + S1 + "A", {}, {"SIDS"}, {"setShooterCount 1", "setAarAfterStage 1", "setLaneNames A"}},
+        {"SSID2" + S1 + "true" + S1 + "A\n" + S1 + "B", {}, {"SIDS"}, {"setShooterCount 2", "setAarAfterStage 1"}},
+        {"GTMS", {}, {"MESCfalse"}, {"closeCourseWindow 0"}},
+        {"GTMS", media(false), {"MESCtrue"}, {"closeCourseWindow 0"}},
+        // Categories and courses; names with separators are not offered.
+        {"GTCG", {}, {"CATGSamples" + S1 + "Lane Drills"}, {"closeCourseWindow 0"}},
+        {"STCG", {}, {}, {}},
+        {"STCGAnything", {}, {"CGST"}, {}},
+        {"GTCS", {}, {"CLER"}, {}},
+        {"GTCS", {}, {"CLER"}, {}, {"STCGNowhere"}},
+        {"GTCS", {}, {"CORSSamples" + S1 + "Basic Drill" + S1 + "Two stages" + S1 + "0" + S2 + "Samples" + S1 + "Steel" + S1 + S1 + "1"}, {}, {"STCGSamples"}},
+        {"GTCS", {}, {"CORSLane Drills" + S1 + "Lane Drill" + S1 + "Lanes" + S1 + "1"}, {}, {"STCGLane Drills"}},
+        {"STCS", {}, {}, {}},
+        {"STCSSamples" + S1 + "Basic Drill", {}, {"CLER"}, {}},
+        {"STCSSamples" + S1 + "Nothing" + S1 + "Rifle", {}, {"CLER"}, {}},
+        {"STCSSamples" + S1 + "basic drill" + S1 + "Rifle", {}, {"CLER"}, {}},
+        {"STCS../Samples" + S1 + "Basic Drill" + S1 + "Rifle", {}, {"CLER"}, {}},
+        {"STCSSamples" + S1 + "Basic Drill" + S1 + "Rifle", {}, {"CSST"},
+         {"reloadAmmunition 0 Rifle", "reloadAmmunition 1 Rifle", "reloadAmmunition 2 Rifle", "reloadAmmunition 3 Rifle",
+          "reloadAmmunition 4 Rifle", "requestCourse Samples|Basic Drill|Courses/Samples/Basic Drill.crs|0",
+          "closeCourseWindow 0"}},
+        {"STCSSamples" + S1 + "Steel" + S1 + "../../x", {}, {"CSST"},
+         {"requestCourse Samples|Steel|Courses/Samples/Steel.crs|0", "closeCourseWindow 0"}},
+        {"STCSSamples" + S1 + "Steel" + S1 + "a\\b", {}, {"CSST"},
+         {"requestCourse Samples|Steel|Courses/Samples/Steel.crs|0", "closeCourseWindow 0"}},
+        {"GTCS", {}, {"CORSSamples" + S1 + "Basic Drill" + S1 + "Two stages" + S1 + "0" + S2 + "Samples" + S1 + "Steel" + S1 + S1 + "1"}, {}, {"STCSSamples" + S1 + "Steel" + S1 + "Rifle"}},
+        // Course and stage control.
+        {"PLAY", {}, {}, {}},
+        {"PLAY", course(), {}, {"startCourse"}},
+        {"STOP", {}, {}, {"hideDialogs", "requestQuit"}},
+        {"STOP", course(), {}, {"hideDialogs", "stopStage"}},
+        {"CONT", {}, {}, {}},
+        {"CONT", course(), {}, {"remoteKey 32"}},
+        {"ENDC", {}, {}, {"closeCourseWindow 0"}},
+        {"ENDC", course(), {}, {"closeCourseWindow 0", "remoteKey 27"}},
+        {"EXTC", {}, {"SHCS"}, {"closeCourseWindow 0", "requestDefaultCourse 1", "requestMenu -1"}},
+        {"EXAP", {}, {}, {"closeCourseWindow 1"}},
+        {"RPLY", {}, {}, {"restartCourse"}},
+        {"RPLY", [] { HostState s; s.restart = false; return s; }(), {}, {"restartCourse", "requestQuit"}},
+        // Zeroing.
+        {"SHOF", {}, {}, openZeroing1},
+        {"SHOF9", {}, {}, {"setShooterCount 5", "closeCourseWindow 0", "setZeroingMode 1"}},
+        {"SHOF 3 lanes", {}, {}, {"setShooterCount 3", "closeCourseWindow 0", "setZeroingMode 1"}},
+        {"SHOF-2", {}, {}, openZeroing1},
+        {"SHOFx", {}, {}, {"closeCourseWindow 0", "setZeroingMode 1"}},
+        {"SHOF99999999999", {}, {}, {"closeCourseWindow 0", "setZeroingMode 1"}},
+        {"SHOF3", zeroing(), {}, openZeroing1},
+        {"RSLN2", {}, {}, {}},
+        {"RSLN", zeroing(), {}, {}},
+        {"RSLN2", zeroing(), {}, {"resetZeroingLane 2"}},
+        {"RSLN7", zeroing(), {}, {}},
+        {"RSLNx", zeroing(), {}, {"resetZeroingLane 0"}},
+        {"SPRNTRUE", zeroing(), {}, {"setZeroingProne 1"}},
+        {"SPRNno", zeroing(), {}, {"setZeroingProne 0"}},
+        {"SPRN", zeroing(), {}, {}},
+        {"SPRNtrue", {}, {}, {}},
+        {"SSOF", {}, {}, {}},
+        {"SSOF", zeroing(), {}, {"saveZeroing"}},
+        {"ESOF", {}, {}, {}},
+        {"ESOF", zeroing(), {}, {"cancelZeroing"}},
+        // Review.
+        {"RVSG2", {}, {}, {"setReviewStage 2"}},
+        {"RVSGx", {}, {}, {"setReviewStage 0"}},
+        {"STTG1", {}, {}, {}},
+        {"STTG1", reviewOf(3), {}, {"setReviewTarget 1"}},
+        {"STTG-1", reviewOf(3), {}, {"setReviewTarget -1"}},
+        {"STTG 2x", reviewOf(3), {}, {"setReviewTarget 2"}},
+        {"STTG3", reviewOf(3), {}, {}},
+        {"STTG-2", reviewOf(3), {}, {}},
+        {"STTGabc", reviewOf(3), {}, {}},
+        // Media, gated by the media-screen flag and a course.
+        {"PRME", course(), {}, {}},
+        {"PRME", media(false), {}, {}},
+        {"PRME", media(true), {}, {"mediaCommand 0"}},
+        {"NXME", media(true), {}, {"mediaCommand 1"}},
+        {"PLME", media(true), {}, {"mediaCommand 2"}},
+        {"PSME", media(true), {}, {"mediaCommand 3"}},
+        {"EXME", media(true), {}, {"mediaCommand 4"}},
+        // Zoom, shot markers, the camera counter and the run's counts.
+        {"ZMTG", {}, {}, {"setTargetZoom 1"}},
+        {"ZMTG", [] { HostState s; s.zoom = true; return s; }(), {"ZDTG"}, {"setTargetZoom 1"}},
+        {"UZTG", {}, {"UDTG"}, {"setTargetZoom 0"}},
+        {"SHSH", {}, {}, {"setShowShots 1"}},
+        {"HDSH", {}, {}, {"setShowShots 0"}},
+        {"GTSC", {}, {"SHCT7"}, {}},
+        {"RSSC", {}, {}, {"resetCameraShotCount"}},
+        {"GTST", {}, {"SHTL0" + S1 + "0"}, {}},
+    };
+    for (const auto& c : cases) run(c);
+}
+
+TEST(StationClient, FramesQueuedBeforeAnUpdateRunInArrivalOrderAndEventsWithoutAStationAreDropped) {
+    LinkFolder folder;
+    auto host = std::make_shared<RecordingHost>();
+    auto client = Client::create(host, std::make_shared<FixedCatalog>());
+    ASSERT_TRUE(client);
+    std::vector<std::string> sent;
+    client->setSendObserver([&](const std::string& t) { sent.push_back(t); });
+    client->send("SACT", "0");  // no station yet: dropped, nothing ends
+    EXPECT_FALSE(host->quit.load());
+    client->queueMessage("SHSH");
+    client->queueMessage("HDSH");
+    client->queueMessage("RVSG1");
+    client->processMessages();
+    EXPECT_EQ(host->calls(), (std::vector<std::string>{"setShowShots 1", "setShowShots 0", "setReviewStage 1"}));
+    client->processMessages();
+    EXPECT_EQ(host->calls().size(), 3u);
+    EXPECT_EQ(sent, std::vector<std::string>{"SACT0"});
+}
+
+TEST(StationClient, WithoutACourseCatalogueThereIsNoClient) {
+    LinkFolder folder;  // no "Courses/" here
+    testsupport::resetLog();
+    EXPECT_FALSE(Client::create(std::make_shared<RecordingHost>()));
+    EXPECT_TRUE(testsupport::logContains("No categories found"));
+    EXPECT_TRUE(testsupport::logContains("Unable to load course list"));
+}
+
+TEST(StationClient, UnknownAndShortFramesAreLogged) {
+    LinkFolder folder;
+    testsupport::resetLog();
+    auto client = Client::create(std::make_shared<RecordingHost>(), std::make_shared<FixedCatalog>());
+    client->queueMessage("GT");
+    client->queueMessage(std::string("\x01\x02zz", 4));
+    client->processMessages();
+    EXPECT_TRUE(testsupport::logContains("unknown command GT ignored"));
+    EXPECT_TRUE(testsupport::logContains("unknown command ??zz ignored"));
+}
+
+TEST(StationClient, FieldsKeepEmptyOnes) {
+    EXPECT_EQ(splitFields(""), std::vector<std::string>{""});
+    EXPECT_EQ(splitFields("a"), std::vector<std::string>{"a"});
+    EXPECT_EQ(splitFields("a" + S1 + S1 + "b" + S1), (std::vector<std::string>{"a", "", "b", ""}));
+    EXPECT_EQ(splitFields("a" + S2 + "b", '\x02'), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST(NetworkSettingsFile, NamesFlagsAndAddresses) {
+    struct Case {
+        const char* file;  // nullptr: no file
+        std::string argument;
+        std::string screen, id;
+        bool media;
+        int discoveryPort, stationPort;
+    };
+    const std::vector<Case> cases = {
+        {nullptr, "", "Screen1", "", false, 28688, 2096},
+        {"", "", "Screen1", "Not Set", false, 28688, 2096},
+        {"[Client]\nName = Lane PC\nMediaScreen = yes\n[Server]\nSimulatorID = 42\nPort = 3000\n", "", "Lane PC", "42",
+         true, 28688, 3000},
+        {"[CLIENT]\nname = Lane PC\nmediascreen = on\n", "Front", "Front", "Not Set", true, 28688, 2096},
+        {"[Client]\nMediaScreen = 1\n[Discovery]\nPort = 4000\n", "", "Screen1", "Not Set", true, 4000, 2096},
+        {"[Client]\nMediaScreen = TRUE\n[Discovery]\nPort = 70000\n", "", "Screen1", "Not Set", true, 28688, 2096},
+        {"[Client]\nName = A\x01" "B\n", "", "Screen1", "Not Set", false, 28688, 2096},
+        {"[Client]\nName = A\n", std::string("B\x02", 2), "A", "Not Set", false, 28688, 2096},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file ? c.file : "(no file)");
+        LinkFolder folder;
+        if (c.file) folder.writeNetworkIni(c.file);
+        const NetworkSettings n = NetworkSettings::read(NetworkSettings::kPath, c.argument);
+        EXPECT_EQ(n.screenName, c.screen);
+        EXPECT_EQ(n.simulatorId, c.id);
+        EXPECT_EQ(n.mediaScreen, c.media);
+        EXPECT_EQ(n.discoveryPort, c.discoveryPort);
+        EXPECT_EQ(n.stationPort, c.stationPort);
+        EXPECT_EQ(n.bindAddress, "0.0.0.0");
+        EXPECT_TRUE(n.allowedStation.empty());
+    }
+}
+
+// Discovery datagrams -------------------------------------------------------------
+
+namespace {
+
+using namespace udpdiscovery;
+using namespace udpdiscovery::impl;
+
+// A datagram byte by byte: magic, reserved, type, application id, peer id,
+// snapshot index, both lengths, user data, padding.
+std::vector<uint8_t> handBuilt(uint8_t type, uint32_t app, uint32_t peer, uint64_t snapshot, const std::string& user,
+                               uint16_t userLength, uint16_t padding, uint32_t reserved = 0) {
+    std::vector<uint8_t> d = {'R', 'N', '6', 'U'};
+    for (int i = 3; i >= 0; --i) d.push_back(uint8_t(reserved >> (8 * i)));
+    d.push_back(type);
+    for (int i = 3; i >= 0; --i) d.push_back(uint8_t(app >> (8 * i)));
+    for (int i = 3; i >= 0; --i) d.push_back(uint8_t(peer >> (8 * i)));
+    for (int i = 7; i >= 0; --i) d.push_back(uint8_t(snapshot >> (8 * i)));
+    d.push_back(uint8_t(userLength >> 8));
+    d.push_back(uint8_t(userLength));
+    d.push_back(uint8_t(padding >> 8));
+    d.push_back(uint8_t(padding));
+    d.insert(d.end(), user.begin(), user.end());
+    d.insert(d.end(), padding, 0xEE);
+    return d;
+}
+
+constexpr uint32_t kApp = 0x32525354;
+constexpr uint32_t kOwnId = 99;
+constexpr uint32_t kHost = 0x7F000001;
+
+}  // namespace
+
+TEST(DiscoveryDatagram, IsWrittenBigEndianWithTheHeaderLayout) {
+    AnnounceHeader h;
+    h.packetType = kPacketLeaving;
+    h.applicationId = kApp;
+    h.peerId = 0x01020304;
+    h.snapshotIndex = 0x0A0B0C0D0E0F1011ull;
+    std::vector<uint8_t> out;
+    ASSERT_TRUE(writePacket(h, "Control Station", 0, out));
+    EXPECT_EQ(out, handBuilt(1, kApp, 0x01020304, 0x0A0B0C0D0E0F1011ull, "Control Station", 15, 0));
+    EXPECT_EQ(out.size(), 29u + 15u);
+    // Limits: user data and padding at most 0x8000 each, the whole at most 0x10000.
+    EXPECT_TRUE(writePacket(h, std::string(0x8000, 'u'), 0, out));
+    EXPECT_FALSE(writePacket(h, std::string(0x8001, 'u'), 0, out));
+    EXPECT_FALSE(writePacket(h, "", 0x8001, out));
+    EXPECT_FALSE(writePacket(h, std::string(0x8000, 'u'), 0x8000, out));
+}
+
+TEST(DiscoveryDatagram, ReceivedDatagramsUpdateThePeerList) {
+    DiscoverySettings s;  // listen only, same peer by address and port
+    std::vector<PeerRecord> peers;
+    auto take = [&](const std::vector<uint8_t>& d, uint16_t port = 5000, uint64_t now = 1000) {
+        handleDatagram(peers, s, kOwnId, d.data(), d.size(), kHost, port, now);
+    };
+
+    auto full = handBuilt(0, kApp, 1, 0, "", 0, 0);
+    take(std::vector<uint8_t>(full.begin(), full.begin() + 28));
+    EXPECT_TRUE(peers.empty()) << "28 bytes are too short";
+    take(handBuilt(2, kApp, 1, 0, "", 0, 0));
+    EXPECT_TRUE(peers.empty()) << "type 2";
+    auto foreignMagic = full;
+    foreignMagic[3] = 'V';
+    take(foreignMagic);
+    take(handBuilt(0, 0x11111111, 1, 0, "Control Station", 15, 0));
+    take(handBuilt(0, kApp, kOwnId, 0, "Control Station", 15, 0));
+    auto shortUser = handBuilt(0, kApp, 1, 0, "Control", 15, 0);
+    take(shortUser);
+    auto shortPadding = handBuilt(0, kApp, 1, 0, "Station", 7, 4);
+    shortPadding.pop_back();
+    take(shortPadding);
+    EXPECT_TRUE(peers.empty()) << "magic, application id, own id, short user data, short padding";
+
+    take(full);
+    ASSERT_EQ(peers.size(), 1u) << "29 bytes with empty lengths";
+    EXPECT_EQ(peers[0].userData, "");
+    peers.clear();
+
+    auto extra = handBuilt(0, kApp, 1, 5, "Control Station", 15, 3, 0xDEADBEEF);
+    extra.push_back('x');
+    take(extra, 5000, 1000);
+    ASSERT_EQ(peers.size(), 1u) << "reserved word and trailing bytes are ignored";
+    EXPECT_EQ(peers[0].userData, "Control Station");
+    EXPECT_EQ(peers[0].address, kHost);
+    EXPECT_EQ(peers[0].port, 5000);
+    EXPECT_EQ(peers[0].snapshotIndex, 5u);
+
+    take(handBuilt(0, kApp, 1, 5, "Other", 5, 0), 5000, 2000);
+    EXPECT_EQ(peers[0].userData, "Control Station") << "same snapshot index keeps the data";
+    EXPECT_EQ(peers[0].lastSeen, 2000u);
+    take(handBuilt(0, kApp, 1, 6, "Other", 5, 0), 5000, 3000);
+    EXPECT_EQ(peers[0].userData, "Other");
+    take(handBuilt(0, kApp, 2, 0, "Control Station", 15, 0), 5001, 3000);
+    ASSERT_EQ(peers.size(), 2u) << "another port is another peer";
+    EXPECT_EQ(peers[1].port, 5001);
+
+    forgetSilentPeers(peers, 10000, 13000);
+    EXPECT_EQ(peers.size(), 2u);
+    forgetSilentPeers(peers, 10000, 13001);
+    EXPECT_EQ(peers.size(), 0u) << "silent for more than 10 s";
+
+    take(handBuilt(0, kApp, 1, 0, "Control Station", 15, 0), 5000);
+    take(handBuilt(1, kApp, 1, 1, "", 0, 0), 5001);
+    EXPECT_EQ(peers.size(), 1u) << "a leaving packet from an unknown sender changes nothing";
+    take(handBuilt(1, kApp, 1, 1, "", 0, 0), 5000);
+    EXPECT_TRUE(peers.empty()) << "a leaving packet removes the peer";
+
+    s.samePeerMode = 0;
+    take(handBuilt(0, kApp, 1, 0, "A", 1, 0), 5000);
+    take(handBuilt(0, kApp, 1, 1, "B", 1, 0), 5001);
+    ASSERT_EQ(peers.size(), 1u) << "mode 0 matches by address only";
+    EXPECT_EQ(peers[0].userData, "B");
+    s.samePeerMode = 2;
+    take(handBuilt(0, kApp, 1, 2, "C", 1, 0), 5000);
+    EXPECT_EQ(peers.size(), 2u) << "any other mode never matches";
+}
+
+TEST(DiscoveryDatagram, AddressesAsDottedText) {
+    EXPECT_EQ(ipToString(0xC0A80114), "192.168.1.20");
+    EXPECT_EQ(ipToString(0x0A000005), "10.0.0.5");
+    EXPECT_EQ(ipToString(0), "0.0.0.0");
+}
+
+TEST(StationCatalogue, CategoriesWithCoursesInTheirSortOrder) {
+    LinkFolder folder;
+    std::filesystem::create_directories("Courses/Mixed");
+    std::filesystem::create_directories("Courses/Empty");
+    auto course = [](const std::string& name, const std::string& description) {
+        return "<Course>\n\t<Name>" + name + "</Name>\n" +
+               (description.empty() ? std::string() : "\t<Description>" + description + "</Description>\n") +
+               "</Course>\n";
+    };
+    testsupport::writeText("Courses/Mixed/A.crs", course("Alpha", "First"));
+    testsupport::writeText("Courses/Mixed/B.crs", course("Bravo", ""));
+    testsupport::writeText("Courses/Mixed/C.crs", course("Charlie", "Third"));
+    testsupport::writeText("Courses/Mixed/SortOrder.xml", "<Name>B</Name>\n<Name>Gone</Name>\n<Name>A</Name>\n");
+    auto catalog = CourseCatalog::create();
+    ASSERT_TRUE(catalog);
+    EXPECT_EQ(catalog->categories(), std::vector<std::string>{"Mixed"});
+    EXPECT_FALSE(catalog->selectCategory("Empty"));
+    ASSERT_TRUE(catalog->selectCategory("Mixed"));
+    const auto courses = catalog->courses();
+    ASSERT_EQ(courses.size(), 3u);
+    EXPECT_EQ(courses[0].name, "Bravo");
+    EXPECT_EQ(courses[0].description, "");
+    EXPECT_EQ(courses[1].name, "Alpha");
+    EXPECT_EQ(courses[2].name, "Charlie");
+    EXPECT_EQ(courses[2].order, 2);
+    EXPECT_EQ(courses[1].path, "Courses/Mixed/A.crs");
+    CatalogCourse found;
+    EXPECT_TRUE(catalog->findCourse("Mixed", "Charlie", found));
+    EXPECT_FALSE(catalog->findCourse("Mixed", "charlie", found));
+    EXPECT_TRUE(std::filesystem::exists("Courses/Empty"));
+}
