@@ -118,7 +118,7 @@ public:
             for (; next < frames.size(); ++next) {
                 const std::string code = frames[next].substr(0, 4);
                 if (code == "INST" || code == "SHST") waiting = true;
-                else if (code == "SACT" || code == "RNST" || code == "SDEL") waiting = false;
+                else if (code == "RNST" || code == "SDEL") waiting = false;
                 else if (code == "RNSH") ++shots;
                 else if (code == "AACT") {
                     say("RVSG0");
