@@ -1,24 +1,79 @@
 # Helpers shared by every folder of the build.
 
-# tess_library(NAME DIR [EXCLUDE regex...] [LIBS ...] [PUBLIC_INCLUDE dir])
+# Each library shows the libraries above it its own headers only: its folder is
+# mirrored (by symbolic links, without the sub-folders that are libraries of
+# their own) under ${CMAKE_BINARY_DIR}/include/NAME, and that mirror is its one
+# public include folder. An include spelled "engine/course/Stage.h" is thus
+# found by the run engine and the libraries linked above it, and by nothing
+# below it: a back edge fails to compile. The source root itself is nobody's
+# include folder.
+function(tess_expose_headers name dir)
+  set(excludes ${ARGN})
+  set(root ${CMAKE_BINARY_DIR}/include/${name})
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${dir})
+  set(mirror ${root}/${rel})
+  # Links only: removing them never touches the sources.
+  file(REMOVE_RECURSE ${root})
+  get_filename_component(parent ${mirror} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  file(GLOB children LIST_DIRECTORIES true CONFIGURE_DEPENDS ${dir}/*)
+  set(kept)
+  set(dropped FALSE)
+  foreach(child IN LISTS children)
+    set(skip FALSE)
+    foreach(ex IN LISTS excludes)
+      if("${child}/" MATCHES "${ex}")
+        set(skip TRUE)
+      endif()
+    endforeach()
+    if(skip)
+      set(dropped TRUE)
+    else()
+      list(APPEND kept ${child})
+    endif()
+  endforeach()
+  if(NOT dropped)
+    file(CREATE_LINK ${dir} ${mirror} SYMBOLIC)
+  else()
+    file(MAKE_DIRECTORY ${mirror})
+    foreach(child IN LISTS kept)
+      get_filename_component(leaf ${child} NAME)
+      file(CREATE_LINK ${child} ${mirror}/${leaf} SYMBOLIC)
+    endforeach()
+  endif()
+  set(TESS_EXPOSED_INCLUDE ${root} PARENT_SCOPE)
+endfunction()
+
+# tess_library(NAME DIR [EXCLUDE regex...] [LIBS ...])
 # A static library of every .cpp below DIR (re-globbed at build time), or an
-# interface library while the folder holds no source yet.
+# interface library while the folder holds no source yet. EXCLUDE drops the
+# sources (and the headers) of sub-folders that belong to other libraries.
 function(tess_library name dir)
   cmake_parse_arguments(T "" "" "EXCLUDE;LIBS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
   foreach(ex IN LISTS T_EXCLUDE)
     list(FILTER srcs EXCLUDE REGEX "${ex}")
   endforeach()
+  tess_expose_headers(${name} ${dir} ${T_EXCLUDE})
   if(srcs)
     add_library(${name} STATIC ${srcs})
-    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_include_directories(${name} PUBLIC ${TESS_EXPOSED_INCLUDE})
     target_link_libraries(${name} PUBLIC ${T_LIBS})
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_include_directories(${name} INTERFACE ${TESS_EXPOSED_INCLUDE})
     target_link_libraries(${name} INTERFACE ${T_LIBS})
   endif()
 endfunction()
+
+# Programs, tests, benchmarks and tools are leaves: they see the headers of the
+# libraries they link, and their own folders ("tests/...", "tools/...").
+set(TESS_LEAF_INCLUDE ${CMAKE_BINARY_DIR}/include/leaves)
+file(REMOVE_RECURSE ${TESS_LEAF_INCLUDE})
+file(MAKE_DIRECTORY ${TESS_LEAF_INCLUDE})
+foreach(leaf tests tools bench)
+  file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${leaf} ${TESS_LEAF_INCLUDE}/${leaf} SYMBOLIC)
+endforeach()
 
 set(TESS_DATATREE ${CMAKE_BINARY_DIR}/datatree)
 # The working folder inside the data tree that all three programs share.
@@ -32,6 +87,7 @@ set(TESS_LSAN_SUPP ${CMAKE_SOURCE_DIR}/tests/lsan.supp)
 function(tess_add_test name)
   cmake_parse_arguments(T "GL;QT;XVFB" "TIMEOUT;SHARDS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  target_include_directories(${name} PRIVATE ${TESS_LEAF_INCLUDE})
   target_link_libraries(${name} PRIVATE ${T_LIBS} tess_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     TESS_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TESS_DATATREE="${TESS_DATATREE}"
@@ -76,6 +132,7 @@ function(tess_add_bench name)
     return()
   endif()
   add_executable(${name} ${T_SOURCES})
+  target_include_directories(${name} PRIVATE ${TESS_LEAF_INCLUDE})
   target_link_libraries(${name} PRIVATE ${T_LIBS} benchmark::benchmark benchmark::benchmark_main)
   target_compile_definitions(${name} PRIVATE TESS_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     TESS_DATATREE="${TESS_DATATREE}" TESS_WORKDIR="${TESS_WORKDIR}")

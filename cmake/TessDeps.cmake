@@ -21,4 +21,4 @@ find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Qml Quick QuickTest Test M
 set(TESS_STB_INCLUDE /usr/include/stb)
 set(TESS_UTFCPP_INCLUDE /usr/include/utf8cpp)
 add_library(tess_headers INTERFACE)
-target_include_directories(tess_headers INTERFACE ${TESS_STB_INCLUDE} ${TESS_UTFCPP_INCLUDE})
+target_include_directories(tess_headers SYSTEM INTERFACE ${TESS_STB_INCLUDE} ${TESS_UTFCPP_INCLUDE})

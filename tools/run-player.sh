@@ -8,7 +8,7 @@
 # file are.
 set -euo pipefail
 build="$(cd "${1:?usage: run-player.sh BUILD_FOLDER}" && pwd)"
-player="$build/engine/tessaro"
+player="$build/player/tessaro"
 camera="$build/tools/fake-camera/fake-camera"
 grab="$build/tools/x-screenshot/x-screenshot"
 for exe in "$player" "$camera" "$grab"; do

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "common/File.h"
-#include "engine/app/AppCore.h"
+#include "player/app/AppCore.h"
 #include "engine/camera/CameraInterface.h"
 #include "engine/course/Course.h"
 #include "engine/course/StageManager.h"

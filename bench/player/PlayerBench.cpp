@@ -8,7 +8,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "engine/app/AppCore.h"
+#include "player/app/AppCore.h"
 #include "engine/camera/CameraInterface.h"
 #include "platform/gl/HeadlessContext.h"
 

@@ -1,7 +1,10 @@
 #pragma once
-// The player's engine: the program-wide objects and values, the start-up and
-// shutdown order, the update and draw passes, the routing of keys, presses and
-// camera shots, the course request and the accessors other parts use.
+// The player's program-wide objects and values, the course request and the
+// accessors the run engine and the layers above it use. The objects sit in one
+// place, ProgramObjects: the app core (player/app) fills it at start-up and
+// empties it at shutdown; a test can fill it with objects of its own. Objects
+// of the layers above the run engine are held through the interfaces it owns
+// (Interfaces.h).
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -10,6 +13,8 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "engine/app/Interfaces.h"
 
 class GlobalSettings;
 class Options;
@@ -22,14 +27,9 @@ namespace player {
 
 class CameraInterface;
 class Course;
-class Client;
-class Display;
-class GUIManager;
-class MenuManager;
-class ResourceManager;
+class PrinterInterface;
 class RunData;
 class ShotOffset;
-class SoundSystem;
 class UsageData;
 class WeaponManager;
 
@@ -65,40 +65,57 @@ extern std::atomic<int> startToneDelay;
 extern std::atomic<bool> startToneDisabled;
 extern std::vector<std::string> laneNames;
 extern std::array<float, 10> shotOffsets;
+// The screen name given on the command line (network mode); empty without one.
+extern std::string commandLineScreenName;
 
 // A copy of the course request, taken under its mutex.
 CourseRequest currentCourseRequest();
 
-// Engine entry points (the shell, main thread).
-bool engineInit();
-bool engineEnterMenu();
-bool engineUpdate(float dt);
-void engineDraw(float dt);
-void engineKeyDown(int code);
-bool engineMouseDown(int x, int y);
-void engineMouseUp(int x, int y);
-void engineMouseMove(int x, int y, bool ctrlHeld);
-
-bool initializeSystems();
-void shutdownSystems();
-bool updateFrame(float dt);
-void drawFrame(float dt);
-void routeKey(int code, int modifiers);
-void routeMouseDown(float x, float y);
-void routeMouseUp(int x, int y);
-void routeMouseMove(int x, int y, bool ctrlHeld);
-
-bool loadCourse(const std::string& category, const std::string& name, const std::string& path);
-bool loadDefaultCourse();
 void requestCourse(const std::string& category, const std::string& name, const std::string& path, bool start);
 bool requestDefaultCourse(bool start);
 bool restartCourse();
 
+// The default course: category, name and path.
+extern const char* const kDefaultCourseCategory;
+extern const char* const kDefaultCourseName;
+extern const char* const kDefaultCoursePath;
+
+// Makes the range-card printer of a course; empty when it cannot be made.
+using PrinterFactory = std::function<std::shared_ptr<PrinterInterface>()>;
+
+// The program-wide objects, in the order of creation. Main thread only.
+struct ProgramObjects {
+    std::shared_ptr<CameraInterface> cameraInterface;
+    std::shared_ptr<GlobalSettings> globalSettings;
+    std::shared_ptr<Options> options;
+    std::shared_ptr<LightingConditions> lightingConditions;
+    std::shared_ptr<UsageData> usageData;
+    std::shared_ptr<RunData> runData;
+    std::shared_ptr<WeaponManager> weaponManager;
+    std::shared_ptr<Translations> translations;
+    std::shared_ptr<StationInterface> networkClient;
+    std::shared_ptr<TextInterface> text;
+    std::shared_ptr<ProgramSettings> programSettings;
+    std::shared_ptr<SoundInterface> soundSystem;
+    std::shared_ptr<Timer> timer;
+    std::shared_ptr<ResourceInterface> resourceManager;
+    std::shared_ptr<DisplayInterface> display;
+    std::shared_ptr<MenuInterface> menuManager;
+    std::shared_ptr<Course> course;
+    std::shared_ptr<ShotOffset> shotOffset;
+    // Installed by the program before a course is made; without one a course
+    // has no printer.
+    PrinterFactory printerFactory;
+};
+
+// The one set of program-wide objects.
+ProgramObjects& programObjects();
+
 // Program-wide objects (shared-pointer copies, empty when absent).
 std::shared_ptr<Course> getCourse();
-std::shared_ptr<MenuManager> getMenuManager();
+std::shared_ptr<MenuInterface> getMenuManager();
 std::shared_ptr<RunData> getRunData();
-std::shared_ptr<Client> getNetworkClient();
+std::shared_ptr<StationInterface> getNetworkClient();
 std::shared_ptr<CameraInterface> getCameraInterface();
 std::shared_ptr<GlobalSettings> getGlobalSettings();
 std::shared_ptr<Options> getOptions();
@@ -107,11 +124,14 @@ std::shared_ptr<UsageData> getUsageData();
 std::shared_ptr<WeaponManager> getWeaponManager();
 std::shared_ptr<Translations> getTranslations();
 std::shared_ptr<ProgramSettings> getProgramSettings();
-std::shared_ptr<SoundSystem> getSoundSystem();
+std::shared_ptr<SoundInterface> getSoundSystem();
 std::shared_ptr<Timer> getTimer();
-std::shared_ptr<ResourceManager> getResourceManager();
-std::shared_ptr<Display> getDisplay();
+std::shared_ptr<ResourceInterface> getResourceManager();
+std::shared_ptr<DisplayInterface> getDisplay();
 std::shared_ptr<ShotOffset> getShotOffset();
+std::shared_ptr<TextInterface> getTextInterface();
+// The range-card printer from the installed factory; empty without one.
+std::shared_ptr<PrinterInterface> createPrinterInterface();
 
 // The offsets of the first `lanes` shooter positions into the machine-wide
 // settings (the others keep the values held there), and the file written.
@@ -131,23 +151,24 @@ void setZeroingMode(bool on);
 // The course window's "Offset" request: the chosen number of shooters (held to
 // 1 to 5) and the zeroing screen, opened on the main thread as above.
 void openZeroingScreen(int shooters);
+// The start of every update pass: what the course window's thread asked for.
+void runDeferredWork();
 int getCameraShotCount();
 int resetCameraShotCount();
 
 int getWindowWidth();
 int getWindowHeight();
-// The shell tells the engine its window size (1280 x 720 until then).
+// The shell tells the program its window size (1280 x 720 until then).
 void setWindowSize(int width, int height);
-// The shell installs the source of the live modifier bits (Shift 1, Ctrl 2, Alt 4).
-void setModifierSource(std::function<int()> source);
 // The thread that runs the frame loop (the one that called engineInit).
 bool isMainThread();
+// The calling thread runs the frame loop from now on.
+void markMainThread();
 
-// Seams for tests: every creation and release of a program-wide object is
-// reported as "create <object>" or "release <object>"; every routed shot is
-// reported before it is routed.
-void setLifecycleObserver(std::function<void(const std::string&)> observer);
-void setShotObserver(std::function<void(float, float)> observer);
+// True while the player's shell application object exists (the shell sets it).
+bool applicationExists();
+void setApplicationExists(bool exists);
+
 // Back to the values of a fresh start (tests run the engine more than once).
 void resetEngineState();
 

@@ -7,7 +7,6 @@
 #include "engine/course/Stage.h"
 #include "platform/gl/Draw.h"
 #include "platform/gl/Texture.h"
-#include "presentation/resources/ResourceManager.h"
 
 namespace player {
 

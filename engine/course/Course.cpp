@@ -15,9 +15,6 @@
 #include "engine/course/CourseMedia.h"
 #include "engine/course/StageManager.h"
 #include "engine/course/StationReports.h"
-#include "presentation/display/Display.h"
-#include "presentation/menu/MenuManager.h"
-#include "presentation/printing/PrinterInterface.h"
 
 namespace player {
 
@@ -54,8 +51,8 @@ std::shared_ptr<Course> Course::create(const std::string& path) {
 Course::~Course() = default;
 
 bool Course::init() {
-    if (!isNetworkMode()) {
-        printer_ = PrinterInterface::create();
+    if (!isNetworkMode() && programObjects().printerFactory) {
+        printer_ = createPrinterInterface();
         if (!printer_) {
             Log::error("Unable to create printer interface");
             return false;

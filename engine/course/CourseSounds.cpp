@@ -3,7 +3,6 @@
 #include "common/SoundList.h"
 #include "engine/app/AppCore.h"
 #include "engine/course/Course.h"
-#include "presentation/resources/SoundSystem.h"
 
 namespace player {
 

@@ -7,7 +7,6 @@
 #include "platform/gl/Draw.h"
 #include "platform/gl/Image.h"
 #include "platform/gl/Texture.h"
-#include "presentation/resources/SoundSystem.h"
 
 namespace player {
 
@@ -98,7 +97,7 @@ void ShotManager::addShot(float x, float y, int targetIndex) {
     for (auto& shot : shots_) {
         if (shot->visible()) continue;
         shot->place(x, y, targetIndex, 1.0f);
-        playSystemSound(SoundSystem::Shot);
+        playSystemSound(SoundInterface::Shot);
         return;
     }
 }

@@ -13,9 +13,7 @@
 #include "engine/course/StationReports.h"
 #include "engine/course/TargetManager.h"
 #include "engine/results/RunData.h"
-#include "presentation/display/Display.h"
-#include "presentation/display/Instructions.h"
-#include "presentation/resources/SoundSystem.h"
+#include "engine/course/Instructions.h"
 
 namespace player {
 
@@ -237,7 +235,7 @@ void Stage::update(float dt) {
         startDelay_ -= dt;
         if (startDelay_ <= 0.0f) {
             if (!startToneDisabled.load() && (reviewOn() || atFirstStage() || parTime_ != 0))
-                playSound(SoundSystem::StartTone);
+                playSound(SoundInterface::StartTone);
             advance();
         }
         break;
@@ -246,7 +244,7 @@ void Stage::update(float dt) {
             const float before = shootingTime_;
             shootingTime_ += dt;
             const float par = static_cast<float>(parTime_);
-            if (parTime_ != 0 && before < par && par <= before + dt) playSound(SoundSystem::ParSound);
+            if (parTime_ != 0 && before < par && par <= before + dt) playSound(SoundInterface::ParSound);
         }
         break;
     case StageComplete:
@@ -293,7 +291,7 @@ int Stage::onShot(int lane, float& x, float& y) {
             static_cast<float>(kVirtualWidth - kVirtualWidth / laneCount_) * 0.5f;
         int& count = shotCounts_[static_cast<size_t>(lane)];
         if (roundLimit_ != 0 && count >= roundLimit_) {
-            playSound(SoundSystem::Empty);
+            playSound(SoundInterface::Empty);
             return kNotTaken;
         }
         ++count;

@@ -16,19 +16,13 @@
 #include "engine/results/RunData.h"
 #include "platform/gl/Draw.h"
 #include "platform/gl/Texture.h"
-#include "presentation/display/Display.h"
-#include "presentation/gui/GUIFont.h"
-#include "presentation/gui/GUIManager.h"
-#include "presentation/menu/MenuManager.h"
-#include "presentation/resources/ResourceManager.h"
-#include "stationlink/Client.h"
 
 namespace player {
 
 namespace {
 
-constexpr int kCentreTop = GUIFont::AlignCenter | GUIFont::AlignTop;
-constexpr int kRightBottom = GUIFont::AlignRight | GUIFont::AlignBottom;
+constexpr int kCentreTop = TextInterface::AlignCenter | TextInterface::AlignTop;
+constexpr int kRightBottom = TextInterface::AlignRight | TextInterface::AlignBottom;
 
 }  // namespace
 
@@ -318,9 +312,8 @@ void StageManager::drawBars() {
 
 void StageManager::drawText(const std::string& text, float x, float y, float size, int flags) {
     lastTexts_.push_back(text);
-    auto gui = getGUIManager();
-    auto font = gui ? gui->getFont() : nullptr;
-    if (!font) return;
+    auto font = getTextInterface();
+    if (!font || !font->hasFont()) return;
     font->drawText(text, x, y, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f), size, flags);
     font->drawText(text, x - 2.0f, y - 2.0f, glm::vec4(1.0f, 1.0f, 1.0f, 1.0f), size, flags);
 }

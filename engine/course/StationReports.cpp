@@ -1,7 +1,6 @@
 #include "engine/course/StationReports.h"
 
 #include "engine/app/AppCore.h"
-#include "stationlink/Client.h"
 
 namespace player {
 

@@ -20,7 +20,6 @@
 #include "engine/weapons/WeaponManager.h"
 #include "platform/gl/Draw.h"
 #include "platform/gl/Texture.h"
-#include "presentation/resources/ResourceManager.h"
 
 namespace player {
 

@@ -17,8 +17,6 @@
 #include "engine/course/StationReports.h"
 #include "engine/course/Target.h"
 #include "engine/results/RunData.h"
-#include "presentation/gui/GUIFont.h"
-#include "presentation/gui/GUIManager.h"
 
 namespace player {
 
@@ -162,9 +160,8 @@ std::shared_ptr<Target> TargetManager::target(int index) const {
 
 void TargetManager::drawLines(const std::vector<std::string>& lines, float x, float y, float step) {
     lastLines_ = lines;
-    auto gui = getGUIManager();
-    auto font = gui ? gui->getFont() : nullptr;
-    if (!font) return;
+    auto font = getTextInterface();
+    if (!font || !font->hasFont()) return;
     for (const std::string& line : lines) {
         font->drawTextTopLeft(line, x, y, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f), kTextSize);
         font->drawTextTopLeft(line, x - 2.0f, y - 2.0f, glm::vec4(1.0f, 1.0f, 1.0f, 1.0f), kTextSize);
@@ -199,8 +196,8 @@ void TargetManager::drawTargetResult(float dt, const LaneArea& laneArea, int rev
     }
     std::vector<std::string> lines = {"Target Hits = " + std::to_string(t.hits()),
                                       "Target Score = " + std::to_string(t.score())};
-    auto gui = getGUIManager();
-    if (!gui || !gui->getFont()) return;
+    auto font = getTextInterface();
+    if (!font || !font->hasFont()) return;
     drawLines(lines, r.x1, r.y2, 30.0f);
     if (isNetworkMode()) return;
     auto course = getCourse();
@@ -214,8 +211,8 @@ void TargetManager::drawTargetResult(float dt, const LaneArea& laneArea, int rev
 
 void TargetManager::drawCourseResult(const LaneArea& laneArea) {
     if (targets_.empty()) return;
-    auto gui = getGUIManager();
-    if (!gui || !gui->getFont()) return;
+    auto font = getTextInterface();
+    if (!font || !font->hasFont()) return;
     Target& first = *targets_.front();
     first.layoutReview(laneArea);
     const float x = first.reviewRect().x1;

@@ -5,7 +5,6 @@
 #include "engine/motion/TargetAction.h"
 #include "platform/gl/Draw.h"
 #include "platform/gl/Texture.h"
-#include "presentation/resources/ResourceManager.h"
 
 namespace player {
 

@@ -5,6 +5,7 @@
 
 #include "common/IniReader.h"
 #include "common/Log.h"
+#include "common/WindowSize.h"
 #include "engine/geometry/TargetDat.h"
 #include "engine/geometry/TargetINI.h"
 
@@ -14,9 +15,6 @@ namespace {
 constexpr float kDefaultScreenWidth = 8.0f;
 constexpr float kDefaultShooterDistance = 15.0f;
 constexpr float kDefaultAspect = 1.7777778f;
-
-std::atomic<int> gWindowWidth{0};
-std::atomic<int> gWindowHeight{0};
 
 // A length of the screen settings in feet; a value that is zero, negative or not
 // finite keeps the built-in length.
@@ -35,15 +33,9 @@ float screenLength(const Settings& s, const char* key, const char* unitKey, floa
 
 TargetScale::TargetScale() : halfAngle(std::atan(kDefaultScreenWidth * 0.5f / kDefaultShooterDistance)) {}
 
-void TargetScale::setApplicationWindowSize(int width, int height) {
-    gWindowWidth = width;
-    gWindowHeight = height;
-}
+void TargetScale::setApplicationWindowSize(int width, int height) { ::setApplicationWindowSize(width, height); }
 
-void TargetScale::clearApplicationWindowSize() {
-    gWindowWidth = 0;
-    gWindowHeight = 0;
-}
+void TargetScale::clearApplicationWindowSize() { ::clearApplicationWindowSize(); }
 
 std::shared_ptr<TargetScale> TargetScale::create(const std::string& name, int useIni, int isObject, int fromHeight,
                                                  int readScreenSettings) {
@@ -67,8 +59,8 @@ void TargetScale::loadScreenSettings(bool readFile) {
             shooterDistance = screenLength(*s, "ShooterDistance", "ShooterDistanceUnits", kDefaultShooterDistance);
         }
     }
-    const int w = gWindowWidth;
-    const int h = gWindowHeight;
+    const int w = applicationWindowSizeSet() ? applicationWindowWidth() : 0;
+    const int h = applicationWindowSizeSet() ? applicationWindowHeight() : 0;
     aspect = (w > 0 && h > 0) ? static_cast<float>(w) / static_cast<float>(h) : kDefaultAspect;
     screenHeight = screenWidth / aspect;
 }

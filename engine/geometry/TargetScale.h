@@ -18,8 +18,9 @@ public:
     static std::shared_ptr<TargetScale> create(const std::string& name, int useIni, int isObject,
                                                int fromHeight, int readScreenSettings);
 
-    // The window whose aspect gives the screen's height. The player registers its
-    // output window's size; without one (the course editor) the aspect is 16:9.
+    // The window whose aspect gives the screen's height: the program's one window
+    // size (common/WindowSize.h), which the player's shell sets; without one (the
+    // course editor) the aspect is 16:9.
     static void setApplicationWindowSize(int width, int height);
     static void clearApplicationWindowSize();
 

@@ -9,8 +9,6 @@
 #include "common/Strings.h"
 #include "engine/app/AppCore.h"
 #include "engine/course/StationReports.h"
-#include "presentation/menu/MenuManager.h"
-#include "stationlink/Client.h"
 
 namespace player {
 

@@ -222,4 +222,25 @@ void* Window::nativeDisplay() const {
     return nullptr;
 }
 
+namespace {
+bool powerManagement = true;
+}  // namespace
+
+bool getPowerManagement() { return powerManagement; }
+
+void setPowerManagement(bool on) {
+    powerManagement = on;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+    if (on) SDL_EnableScreenSaver();
+    else SDL_DisableScreenSaver();
+}
+
+void showInformationBox(const std::string& text, const std::string& caption) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(), nullptr);
+}
+
+void showErrorBox(const std::string& text, const std::string& caption) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr);
+}
+
 }  // namespace platform

@@ -75,4 +75,13 @@ private:
     void* context_ = nullptr;  // SDL_GLContext
 };
 
+// The screen saver and monitor power-off are allowed while this is on (the
+// start); the setting reaches the video subsystem while it runs.
+bool getPowerManagement();
+void setPowerManagement(bool on);
+// A modal information message box.
+void showInformationBox(const std::string& text, const std::string& caption);
+// A modal error message box.
+void showErrorBox(const std::string& text, const std::string& caption);
+
 }  // namespace platform

@@ -3,7 +3,7 @@
 #include "common/Log.h"
 #include "common/Translations.h"
 #include "engine/app/AppCore.h"
-#include "engine/app/Main.h"
+#include "platform/gl/Window.h"
 #include "engine/course/Course.h"
 #include "engine/course/StageManager.h"
 #include "platform/gl/Draw.h"
@@ -178,7 +178,7 @@ void AARControls::doAction(int i) {
                 std::string c = translations->translate("PrintStatus");
                 if (c != "PrintStatus") caption = c;
             }
-            showInformationBox(text, caption);
+            platform::showInformationBox(text, caption);
             break;
         }
         case Continue:

@@ -3,7 +3,7 @@
 #include "common/Log.h"
 #include "common/Translations.h"
 #include "engine/app/AppCore.h"
-#include "engine/app/Main.h"
+#include "platform/gl/Window.h"
 #include "engine/course/Course.h"
 #include "engine/course/StageManager.h"
 #include "platform/gl/Draw.h"
@@ -13,14 +13,16 @@
 
 namespace player {
 
+std::shared_ptr<Display> Display::current() { return std::dynamic_pointer_cast<Display>(getDisplay()); }
+
 std::shared_ptr<Display> Display::create(int windowWidth, int windowHeight) {
     std::shared_ptr<Display> display(new Display());
     display->windowWidth_ = windowWidth;
     display->windowHeight_ = windowHeight;
     if (applicationExists()) {
-        display->savedPowerManagement_ = getPowerManagement();
+        display->savedPowerManagement_ = platform::getPowerManagement();
         display->powerSaved_ = true;
-        setPowerManagement(false);
+        platform::setPowerManagement(false);
     }
     platform::FramebufferFormat format;
     format.alpha = true;
@@ -50,7 +52,7 @@ std::shared_ptr<Display> Display::create(int windowWidth, int windowHeight) {
 }
 
 Display::~Display() {
-    if (powerSaved_ && applicationExists()) setPowerManagement(savedPowerManagement_);
+    if (powerSaved_ && applicationExists()) platform::setPowerManagement(savedPowerManagement_);
     textDialog_.reset();
     instructionDialog_.reset();
     frameBuffer_.reset();

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/Interfaces.h"
+
 namespace platform {
 class Framebuffer;
 }
@@ -18,7 +20,7 @@ class AARControls;
 class InstructionDialog;
 class TextDialog;
 
-class Display {
+class Display : public DisplayInterface {
 public:
     static constexpr int kFrameWidth = 1280;
     static constexpr int kFrameHeight = 720;
@@ -26,28 +28,32 @@ public:
     static std::shared_ptr<Display> create(int windowWidth, int windowHeight);
     // Restores the power-management setting, then releases the text dialog, the
     // instruction dialog, the frame buffer and the review controls.
-    ~Display();
+    ~Display() override;
     Display(const Display&) = delete;
     Display& operator=(const Display&) = delete;
 
-    void beginFrame();
-    void clear();
-    void present();
-    bool mouseDown(int x, int y);
-    bool mouseUp(int x, int y);
-    void drawOverlays(bool stageComplete);
-    void update(float elapsed);
-    void showInstructionDialog(bool show);
-    void showTextDialog(bool show);
-    void setInstructionLines(const std::vector<std::string>& lines);
-    void setInstructionColor(float r, float g, float b);
-    void clearInstructionText();
-    void setInstructionDim(bool on);
-    void setTextDialogText(const std::string& key);
-    void refreshAARControls();
+    // The program-wide display as this class; empty when none is in place or
+    // the one in place (a test's) is not one.
+    static std::shared_ptr<Display> current();
 
-    bool isInstructionDialogShown() const;
-    bool isTextDialogShown() const;
+    void beginFrame() override;
+    void clear() override;
+    void present() override;
+    bool mouseDown(int x, int y) override;
+    bool mouseUp(int x, int y) override;
+    void drawOverlays(bool stageComplete) override;
+    void update(float elapsed) override;
+    void showInstructionDialog(bool show) override;
+    void showTextDialog(bool show) override;
+    void setInstructionLines(const std::vector<std::string>& lines) override;
+    void setInstructionColor(float r, float g, float b) override;
+    void clearInstructionText() override;
+    void setInstructionDim(bool on) override;
+    void setTextDialogText(const std::string& key) override;
+    void refreshAARControls() override;
+
+    bool isInstructionDialogShown() const override;
+    bool isTextDialogShown() const override;
     const std::shared_ptr<InstructionDialog>& instructionDialog() const { return instructionDialog_; }
     const std::shared_ptr<TextDialog>& textDialog() const { return textDialog_; }
     const std::shared_ptr<AARControls>& aarControls() const { return aarControls_; }

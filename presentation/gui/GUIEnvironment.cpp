@@ -1,12 +1,11 @@
 #include "presentation/gui/GUIEnvironment.h"
 
+#include "common/WindowSize.h"
 #include "presentation/gui/GUITypes.h"
 
 namespace player {
 
 namespace {
-int gWindowWidth = 1280;
-int gWindowHeight = 720;
 std::string gLanguage = "English";
 GUITranslator gTranslator;
 }  // namespace
@@ -20,12 +19,9 @@ WidgetColor colorFromArgb(uint32_t v) {
     return c;
 }
 
-void setGUIWindowSize(int width, int height) {
-    gWindowWidth = width;
-    gWindowHeight = height;
-}
-int guiWindowWidth() { return gWindowWidth; }
-int guiWindowHeight() { return gWindowHeight; }
+void setGUIWindowSize(int width, int height) { setApplicationWindowSize(width, height); }
+int guiWindowWidth() { return applicationWindowWidth(); }
+int guiWindowHeight() { return applicationWindowHeight(); }
 
 void setGUILanguage(const std::string& language) { gLanguage = language; }
 std::string guiLanguage() { return gLanguage; }

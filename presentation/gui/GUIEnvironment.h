@@ -8,6 +8,7 @@
 
 namespace player {
 
+// The program's one window size (common/WindowSize.h).
 void setGUIWindowSize(int width, int height);
 int guiWindowWidth();
 int guiWindowHeight();

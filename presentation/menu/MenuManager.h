@@ -11,6 +11,8 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/app/Interfaces.h"
+
 namespace player {
 
 class MenuManager;
@@ -29,25 +31,25 @@ public:
 // Makes the course window on the worker thread; empty when it cannot be made.
 using CourseWindowFactory = std::function<std::shared_ptr<CourseWindow>(MenuManager&)>;
 
-class MenuManager {
+class MenuManager : public MenuInterface {
 public:
     static std::shared_ptr<MenuManager> create();
     // Closes an open window and waits for the worker thread.
-    ~MenuManager();
+    ~MenuManager() override;
     MenuManager(const MenuManager&) = delete;
     MenuManager& operator=(const MenuManager&) = delete;
 
     // Stores the pending request; takes effect at the next update. True.
-    bool request(int code);
+    bool request(int code) override;
     // Main thread, first step of every update pass: carries out the queued
     // actions, then starts a worker for a pending request (not in network mode).
-    void update();
+    void update() override;
     // Closes the open window; exit set also ends the program (at once when no
     // window is open, else when the worker ends).
-    void close(bool exit);
+    void close(bool exit) override;
 
-    int activeRequest() const { return active_.load(); }
-    int pendingRequest() const { return pending_.load(); }
+    int activeRequest() const override { return active_.load(); }
+    int pendingRequest() const override { return pending_.load(); }
     bool isWorkerRunning() const { return workerRunning_.load(); }
 
     // Any thread (the course window's): queues an effect for the main thread.

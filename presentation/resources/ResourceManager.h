@@ -7,40 +7,33 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/Interfaces.h"
+
 namespace platform {
 class Texture;
 }
 
 namespace player {
 
-// A decoded image: 8 bits a channel, first row at the top.
-struct CpuImage {
-    int width = 0;
-    int height = 0;
-    int bytesPerPixel = 4;
-    int alphaOffset = 3;  // offset of the alpha byte in a pixel; -1 when the file has no alpha
-    std::vector<uint8_t> pixels;
-};
-
-class ResourceManager {
+class ResourceManager : public ResourceInterface {
 public:
     static std::shared_ptr<ResourceManager> create();
-    ~ResourceManager();
+    ~ResourceManager() override;
     ResourceManager(const ResourceManager&) = delete;
     ResourceManager& operator=(const ResourceManager&) = delete;
 
     // The handle of the path's texture, loaded on first use; -1 when it cannot be loaded.
-    int loadTexture(const std::string& path);
+    int loadTexture(const std::string& path) override;
     // The handle of the path's CPU image; -1 when the file is missing (a folder
     // does not count) or cannot be decoded.
-    int loadImage(const std::string& path);
-    std::shared_ptr<platform::Texture> getTexture(int handle) const;
-    std::shared_ptr<CpuImage> getImage(int handle) const;
+    int loadImage(const std::string& path) override;
+    std::shared_ptr<platform::Texture> getTexture(int handle) const override;
+    std::shared_ptr<CpuImage> getImage(int handle) const override;
     // Drops every entry of both lists.
-    void clear();
+    void clear() override;
 
-    size_t textureCount() const { return textureList.size(); }
-    size_t imageCount() const { return imageList.size(); }
+    size_t textureCount() const override { return textureList.size(); }
+    size_t imageCount() const override { return imageList.size(); }
 
 private:
     ResourceManager() = default;

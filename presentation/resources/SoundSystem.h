@@ -5,19 +5,21 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/Interfaces.h"
+
 namespace platform {
 class SoundVoice;
 }
 
 namespace player {
 
-class SoundSystem {
+// The slots are SoundInterface::Slot.
+class SoundSystem : public SoundInterface {
 public:
-    enum Slot { Shot = 0, Empty = 1, StartTone = 2, ParSound = 3 };
 
     // Empty when one of the four sounds cannot be loaded.
     static std::shared_ptr<SoundSystem> create();
-    ~SoundSystem();
+    ~SoundSystem() override;
     SoundSystem(const SoundSystem&) = delete;
     SoundSystem& operator=(const SoundSystem&) = delete;
 
@@ -26,10 +28,10 @@ public:
     int loadSound(const std::string& path);
     // Plays the slot from its start (a sound still playing is restarted);
     // nothing for a slot outside the list.
-    void play(int slot);
+    void play(int slot) override;
 
-    size_t size() const { return voices.size(); }
-    bool isPlaying(int slot) const;
+    size_t size() const override { return voices.size(); }
+    bool isPlaying(int slot) const override;
 
 private:
     SoundSystem() = default;

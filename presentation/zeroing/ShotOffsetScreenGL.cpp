@@ -4,7 +4,7 @@
 
 #include "common/Log.h"
 #include "engine/app/AppCore.h"
-#include "engine/app/Main.h"
+#include "presentation/gui/GUIEnvironment.h"
 #include "engine/course/Background.h"
 #include "platform/audio/Audio.h"
 #include "platform/gl/Draw.h"
@@ -52,7 +52,7 @@ public:
         if (!root_) return fail("Unable to create shot offset GUI root");
         activateRoot();
 
-        font_ = GUIFont::create("Font", "GUI/" + getLanguage() + ".ttf");
+        font_ = GUIFont::create("Font", "GUI/" + guiLanguage() + ".ttf");
         if (!font_) font_ = GUIFont::create("Font", "GUI/English.ttf");
         if (!font_) return fail("Unable to setup shot offset status text");
 

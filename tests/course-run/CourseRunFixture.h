@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "common/Timer.h"
-#include "engine/app/AppCore.h"
+#include "player/app/AppCore.h"
 #include "engine/camera/CameraInterface.h"
 #include "engine/course/Course.h"
 #include "engine/course/CourseSounds.h"

@@ -43,7 +43,7 @@ Box litBox(const platform::Image& image, const LaneArea& lane) {
 // picture when the frame is read at once under load, so it is waited for first.
 bool readFrame(platform::Image& image) {
     glFinish();
-    return getDisplay()->frameBuffer()->readImage(image);
+    return Display::current()->frameBuffer()->readImage(image);
 }
 
 CourseSpec oneTarget() {

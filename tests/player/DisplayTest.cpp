@@ -4,8 +4,8 @@
 #include <tinyxml2.h>
 
 #include "common/File.h"
-#include "engine/app/AppCore.h"
-#include "engine/app/Main.h"
+#include "player/app/AppCore.h"
+#include "player/app/Main.h"
 #include "platform/gl/Draw.h"
 #include "platform/gl/Framebuffer.h"
 #include "platform/gl/Image.h"
@@ -33,7 +33,7 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         ASSERT_TRUE(engineInit()) << testsupport::logPage();
-        display = getDisplay();
+        display = Display::current();
         ASSERT_TRUE(display);
     }
     std::string label(int k) {

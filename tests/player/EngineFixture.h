@@ -12,7 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "engine/app/AppCore.h"
+#include "player/app/AppCore.h"
 #include "engine/camera/CameraInterface.h"
 #include "platform/gl/HeadlessContext.h"
 #include "tests/support/TestSupport.h"

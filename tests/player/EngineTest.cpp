@@ -323,7 +323,7 @@ TEST_F(AppCore, AShotOnAReviewButtonIsTakenByTheDisplayAndNeverReachesTheCourse)
     ASSERT_TRUE(lane);
     const size_t before = lane->shots().size();
 
-    const platform::Rectf& zoom = getDisplay()->aarControls()->buttons[AARControls::Zoom].destination;
+    const platform::Rectf& zoom = Display::current()->aarControls()->buttons[AARControls::Zoom].destination;
     const float zx = (zoom.x1 + zoom.x2) / 2.0f, zy = (zoom.y1 + zoom.y2) / 2.0f;
     writeShots({{zx, zy}});
     ASSERT_TRUE(updateFrame(0.016f));

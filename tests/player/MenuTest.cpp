@@ -8,7 +8,7 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/app/AppCore.h"
+#include "player/app/AppCore.h"
 #include "presentation/menu/MenuManager.h"
 
 using namespace player;

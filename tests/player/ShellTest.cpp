@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "common/File.h"
-#include "engine/app/Main.h"
+#include "player/app/Main.h"
 #include "presentation/menu/MenuManager.h"
 #include "tests/player/EngineFixture.h"
 #include "tests/player/Spawn.h"

@@ -11,7 +11,7 @@ extern char** environ;
 namespace playertest {
 
 inline std::string fakeCamera() { return std::string(TESS_BINARY_DIR) + "/tools/fake-camera/fake-camera"; }
-inline std::string tessaro() { return std::string(TESS_BINARY_DIR) + "/engine/tessaro"; }
+inline std::string tessaro() { return std::string(TESS_BINARY_DIR) + "/player/tessaro"; }
 
 // Starts the program with the current environment plus `extra` ("NAME=value").
 inline pid_t startProgram(const std::vector<std::string>& args, const std::vector<std::string>& extra = {}) {

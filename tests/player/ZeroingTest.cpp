@@ -274,7 +274,7 @@ TEST_F(ZeroingScreen, OpensFromTheOffsetRequestZeroesTwoLanesAndSavesThem) {
     drawFrame(0.016f);
     glFinish();
     platform::Image image;
-    ASSERT_TRUE(getDisplay()->frameBuffer()->readImage(image));
+    ASSERT_TRUE(Display::current()->frameBuffer()->readImage(image));
     for (int x : {320, 960}) {
         const uint8_t* p = image.pixel(x, 360);
         EXPECT_GT(p[0], 150) << x;

@@ -1,4 +1,4 @@
-#include "engine/app/KeyMap.h"
+#include "player/app/KeyMap.h"
 
 #include <SDL2/SDL_keyboard.h>
 #include <SDL2/SDL_keycode.h>

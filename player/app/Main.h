@@ -8,13 +8,10 @@
 #include <string>
 #include <vector>
 
-namespace platform {
-class Window;
-}
+#include "platform/gl/Window.h"
 
 namespace player {
 
-extern std::string commandLineScreenName;
 extern std::string languageName;
 
 // The window the shell asks for.
@@ -103,18 +100,19 @@ private:
 
 // The running application, null when none.
 Main* getApp();
-bool applicationExists();
 // The language name read at set-up ("English" without a running Main).
 std::string getLanguage();
 // The native (X11) window of the application window, 0 without one.
 uintptr_t getWindowHandle();
 // The screen saver and monitor power-off are allowed while this is on.
-bool getPowerManagement();
-void setPowerManagement(bool on);
-// A modal information message box owned by the application window.
-void showInformationBox(const std::string& text, const std::string& caption);
-// A modal error message box owned by the application window.
-void showErrorBox(const std::string& text, const std::string& caption);
+inline bool getPowerManagement() { return platform::getPowerManagement(); }
+inline void setPowerManagement(bool on) { platform::setPowerManagement(on); }
+// A modal information message box.
+inline void showInformationBox(const std::string& text, const std::string& caption) {
+    platform::showInformationBox(text, caption);
+}
+// A modal error message box.
+inline void showErrorBox(const std::string& text, const std::string& caption) { platform::showErrorBox(text, caption); }
 
 // The program entry: returns the exit code.
 int runPlayer(int argc, char** argv);

@@ -1,7 +1,7 @@
-#include "engine/app/AppStationHost.h"
+#include "player/app/AppStationHost.h"
 
 #include "engine/app/AppCore.h"
-#include "engine/app/Main.h"
+#include "player/app/Main.h"
 #include "engine/course/Course.h"
 #include "engine/course/Stage.h"
 #include "engine/course/StageManager.h"
@@ -10,6 +10,7 @@
 #include "engine/zeroing/ShotOffset.h"
 #include "presentation/display/Display.h"
 #include "presentation/menu/MenuManager.h"
+#include "stationlink/Client.h"
 
 namespace player {
 
@@ -132,5 +133,26 @@ private:
 }  // namespace
 
 std::shared_ptr<StationHost> makeAppStationHost() { return std::make_shared<AppStationHost>(); }
+
+namespace {
+
+class StationLink : public StationInterface {
+public:
+    explicit StationLink(std::shared_ptr<Client> client) : client_(std::move(client)) {}
+    void processMessages() override { client_->processMessages(); }
+    void send(const std::string& code, const std::string& payload) override { client_->send(code, payload); }
+    std::string screenName() const override { return client_->screenName(); }
+    void stop() override { client_->shutdown(); }
+
+private:
+    std::shared_ptr<Client> client_;
+};
+
+}  // namespace
+
+std::shared_ptr<StationInterface> makeStationInterface(std::shared_ptr<Client> client) {
+    if (!client) return nullptr;
+    return std::make_shared<StationLink>(std::move(client));
+}
 
 }  // namespace player

@@ -1,4 +1,4 @@
-#include "engine/app/Main.h"
+#include "player/app/Main.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_video.h>
@@ -16,8 +16,8 @@
 #include "common/IniReader.h"
 #include "common/Launcher.h"
 #include "common/Log.h"
-#include "engine/app/AppCore.h"
-#include "engine/app/KeyMap.h"
+#include "player/app/AppCore.h"
+#include "player/app/KeyMap.h"
 #include "platform/gl/Draw.h"
 #include "platform/gl/Framebuffer.h"
 #include "platform/gl/Window.h"
@@ -26,14 +26,12 @@
 
 namespace player {
 
-std::string commandLineScreenName;
 std::string languageName = "English";
 
 namespace {
 
 Main* runningApp = nullptr;
 std::mutex appMutex;
-bool powerManagement = true;
 
 double steadySeconds() {
     using namespace std::chrono;
@@ -172,11 +170,15 @@ Main::Main() {
     startSeconds_ = steadySeconds();
     std::lock_guard<std::mutex> guard(appMutex);
     runningApp = this;
+    setApplicationExists(true);
 }
 
 Main::~Main() {
     std::lock_guard<std::mutex> guard(appMutex);
-    if (runningApp == this) runningApp = nullptr;
+    if (runningApp == this) {
+        runningApp = nullptr;
+        setApplicationExists(false);
+    }
 }
 
 double Main::elapsedSeconds() const {
@@ -329,30 +331,11 @@ Main* getApp() {
     return runningApp;
 }
 
-bool applicationExists() { return getApp() != nullptr; }
-
 std::string getLanguage() { return applicationExists() ? languageName : "English"; }
 
 uintptr_t getWindowHandle() {
     Main* app = getApp();
     return (app && app->window) ? app->window->nativeWindow() : 0;
-}
-
-bool getPowerManagement() { return powerManagement; }
-
-void setPowerManagement(bool on) {
-    powerManagement = on;
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
-    if (on) SDL_EnableScreenSaver();
-    else SDL_DisableScreenSaver();
-}
-
-void showInformationBox(const std::string& text, const std::string& caption) {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(), nullptr);
-}
-
-void showErrorBox(const std::string& text, const std::string& caption) {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr);
 }
 
 int runPlayer(int argc, char** argv) {

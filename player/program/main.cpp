@@ -1,4 +1,4 @@
 // The player, tessaro: [TestMode] [Launcher] [NetworkMode [screen name]].
-#include "engine/app/Main.h"
+#include "player/app/Main.h"
 
 int main(int argc, char** argv) { return player::runPlayer(argc, argv); }

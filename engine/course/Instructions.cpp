@@ -1,10 +1,9 @@
-#include "presentation/display/Instructions.h"
+#include "engine/course/Instructions.h"
 
 #include <tinyxml2.h>
 
 #include "common/Strings.h"
 #include "engine/app/AppCore.h"
-#include "presentation/display/Display.h"
 
 namespace player {
 
