@@ -126,6 +126,16 @@ TEST_F(LinkRun, OnlyTheLastPeerHeardFirstCountsAndAnAllowedAddressKeepsOthersOut
     EXPECT_FALSE(discovery->findServer(deadline(1200)));
 }
 
+TEST_F(LinkRun, ADiscoveryThatCannotListenLeavesThePlayerWithoutAStation) {
+    testsupport::writeText(NetworkSettings::kPath, "[Discovery]\nBindAddress = no address\n");
+    client = Client::create(host, std::make_shared<stationtest::FixedCatalog>());
+    ASSERT_TRUE(client);
+    EXPECT_FALSE(client->run());
+    EXPECT_TRUE(testsupport::logContains("Unable to start the discovery client"));
+    EXPECT_TRUE(testsupport::logContains("Unable to create discovery client"));
+    EXPECT_FALSE(host->quit.load());
+}
+
 TEST_F(LinkRun, QuittingWhileDiscoveringEndsPromptly) {
     writeIni(2096);
     startClient();

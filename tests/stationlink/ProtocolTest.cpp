@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 
 #include "stationlink/Client.h"
 #include "stationlink/CourseCatalog.h"
@@ -235,6 +236,25 @@ TEST(StationClient, WithoutACourseCatalogueThereIsNoClient) {
     EXPECT_FALSE(Client::create(std::make_shared<RecordingHost>()));
     EXPECT_TRUE(testsupport::logContains("No categories found"));
     EXPECT_TRUE(testsupport::logContains("Unable to load course list"));
+}
+
+TEST(StationClient, ACourseSelectionThatFailsIsLoggedAndRefused) {
+    // A catalogue whose folder went away while the station chose.
+    class VanishingCatalog : public FixedCatalog {
+    public:
+        bool selectCategory(const std::string&) override { throw std::runtime_error("Courses folder gone"); }
+    };
+    LinkFolder folder;
+    testsupport::resetLog();
+    auto host = std::make_shared<RecordingHost>();
+    auto client = Client::create(host, std::make_shared<VanishingCatalog>());
+    std::vector<std::string> sent;
+    client->setSendObserver([&](const std::string& t) { sent.push_back(t); });
+    client->queueMessage("STCSSamples" + S1 + "Steel" + S1 + "Rifle");
+    client->processMessages();
+    EXPECT_EQ(sent, std::vector<std::string>{"CLER"});
+    EXPECT_TRUE(host->calls().empty());
+    EXPECT_TRUE(testsupport::logContains("Client: Error Courses folder gone"));
 }
 
 TEST(StationClient, UnknownAndShortFramesAreLogged) {
