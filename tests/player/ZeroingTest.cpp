@@ -400,3 +400,29 @@ TEST_F(ZeroingScreen, AMissingTextureOrButtonSpriteEndsStartUpWithItsMessages) {
         for (size_t i = 0; i < textures.size(); ++i) testsupport::writeText("res/Textures/" + textures[i], saved[i]);
     }
 }
+
+TEST_F(ZeroingScreen, InNetworkModeTheStationSavesAndTheScreenStaysOpenUntilItsExit) {
+    programFlags = kFlagTestMode | kFlagNetworkMode;
+    ASSERT_TRUE(engineInit()) << testsupport::logPage();
+    setZeroingMode(true);  // the station's "SHOF"
+    ASSERT_TRUE(zeroingActive.load());
+    auto root = getGUIManager()->getActiveRoot();
+    ASSERT_TRUE(root);
+    EXPECT_TRUE(root->find("Prone"));
+    EXPECT_FALSE(root->find("Save")) << "the station saves and leaves";
+    EXPECT_FALSE(root->find("Exit"));
+    EXPECT_EQ(getShotOffset()->frame().title, "Screen1") << "the client's screen name";
+
+    writeShots({{650, 360}, {650, 360}, {650, 360}});
+    ASSERT_TRUE(updateFrame(0.016f));
+    getShotOffset()->save();  // "SSOF"
+    EXPECT_TRUE(zeroingActive.load());
+    EXPECT_NE(testsupport::readText(settings).find("shooter1X = -10.000000"), std::string::npos);
+    writeShots({{700, 360}, {700, 360}, {700, 360}});
+    getShotOffset()->resetLane(0);  // "RSLN"
+    ASSERT_TRUE(updateFrame(0.016f));
+    EXPECT_FLOAT_EQ(shotOffsets[0], -60.0f);
+    getShotOffset()->cancel();  // "ESOF": back to what the station saved
+    EXPECT_FALSE(zeroingActive.load());
+    EXPECT_FLOAT_EQ(shotOffsets[0], -10.0f);
+}
