@@ -174,7 +174,7 @@ void Course::pauseMedia() {
 }
 
 void Course::exitMedia() {
-    if (mediaViewer_) mediaViewer_->exit();
+    if (mediaViewer_) mediaViewer_->close();
     mediaShowing_ = false;
 }
 
@@ -190,7 +190,7 @@ void Course::updateAndDraw(float dt) {
         display->clear();
         if (mediaViewer_) {
             mediaViewer_->update(dt);
-            if (mediaViewer_->isFinished()) {
+            if (mediaViewer_->isDone()) {
                 mediaShowing_ = false;
                 mediaViewer_.reset();
                 reportToStation("CCOM");
@@ -232,7 +232,7 @@ int Course::courseScore(int lane) const {
 bool Course::onKey(int code, int modifiers) {
     if (mediaShowing_) {
         if (isNetworkMode()) return false;
-        if (mediaViewer_) mediaViewer_->onKey(code);
+        if (mediaViewer_) mediaViewer_->keyDown(code);
         return true;
     }
     if (ready_ && stageManager_) return stageManager_->onKey(code, modifiers);
@@ -242,7 +242,7 @@ bool Course::onKey(int code, int modifiers) {
 bool Course::onMouseDown(float x, float y) {
     const float vx = x * scaleX_, vy = y * scaleY_;
     if (mediaShowing_ && mediaViewer_) {
-        mediaViewer_->onMouseDown(static_cast<int>(vx), static_cast<int>(vy));
+        mediaViewer_->mouseDown(static_cast<int>(vx), static_cast<int>(vy));
         return true;
     }
     if (ready_ && stageManager_) return stageManager_->onShot(vx, vy);
@@ -252,7 +252,7 @@ bool Course::onMouseDown(float x, float y) {
 bool Course::onMouseMove(float x, float y, bool ctrlHeld) {
     (void)ctrlHeld;
     if (mediaShowing_ && mediaViewer_) {
-        mediaViewer_->onMouseMove(static_cast<int>(x * scaleX_), static_cast<int>(y * scaleY_));
+        mediaViewer_->mouseMove(static_cast<int>(x * scaleX_), static_cast<int>(y * scaleY_));
         return true;
     }
     return false;

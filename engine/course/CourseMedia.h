@@ -13,18 +13,23 @@ class CourseMediaViewer {
 public:
     enum Kind { Video = 0, Image = 1, ImageSequence = 2 };
     virtual ~CourseMediaViewer() = default;
-    // Advances and draws into the bound display frame.
+    // Advances by the frame time in seconds and draws into the bound display frame.
     virtual void update(float dt) = 0;
-    virtual void onKey(int code) = 0;
-    // Virtual-screen integers.
-    virtual void onMouseDown(int x, int y) = 0;
-    virtual void onMouseMove(int x, int y) = 0;
-    virtual bool isFinished() const = 0;
+    // A Windows virtual-key code.
+    virtual void keyDown(int key) = 0;
+    // Display-frame pixels, truncated to integers.
+    virtual void mouseDown(int x, int y) = 0;
+    virtual void mouseMove(int x, int y) = 0;
+    // True once the viewer has closed; the course then drops it.
+    virtual bool isDone() const = 0;
+    // "Image", "ImageSequence" or "Video".
+    virtual std::string typeName() const = 0;
+    // The station's media commands.
     virtual void previous() = 0;
     virtual void next() = 0;
     virtual void play() = 0;
     virtual void pause() = 0;
-    virtual void exit() = 0;
+    virtual void close() = 0;
 };
 
 // Makes the viewer of a kind for a name relative to "Media/"; empty on failure.

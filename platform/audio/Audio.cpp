@@ -173,4 +173,45 @@ void SoundVoice::setVolume(float volume) {
     Mix_Volume(channel_, static_cast<int>(v * MIX_MAX_VOLUME));
 }
 
+namespace {
+// The stream the mixer's music hook feeds from; guarded by the audio device lock.
+AudioStream* gStream = nullptr;
+}  // namespace
+
+std::unique_ptr<AudioStream> AudioStream::open(Fill fill) {
+    auto output = AudioOutput::acquire();
+    if (!output->mixerOpen() || !fill) return nullptr;
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    if (!Mix_QuerySpec(&frequency, &format, &channels) || frequency <= 0 || channels <= 0) return nullptr;
+    if (format != AUDIO_S16SYS) return nullptr;
+    std::unique_ptr<AudioStream> stream(new AudioStream());
+    stream->output_ = std::move(output);
+    stream->fill_ = std::move(fill);
+    stream->rate_ = frequency;
+    stream->channels_ = channels;
+    // Mix_HookMusic takes the audio lock, so the old stream is never called after this.
+    Mix_HookMusic(&AudioStream::hook, stream.get());
+    SDL_LockAudio();
+    gStream = stream.get();
+    SDL_UnlockAudio();
+    return stream;
+}
+
+AudioStream::~AudioStream() {
+    SDL_LockAudio();
+    const bool current = gStream == this;
+    if (current) gStream = nullptr;
+    SDL_UnlockAudio();
+    if (current) Mix_HookMusic(nullptr, nullptr);
+}
+
+void AudioStream::hook(void* self, uint8_t* stream, int length) {
+    auto* s = static_cast<AudioStream*>(self);
+    if (!s || s != gStream || length <= 0) return;
+    const int frameBytes = s->channels_ * static_cast<int>(sizeof(int16_t));
+    std::memset(stream, 0, static_cast<size_t>(length));
+    s->fill_(reinterpret_cast<int16_t*>(stream), length / frameBytes);
+}
+
 }  // namespace platform

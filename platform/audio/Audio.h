@@ -4,8 +4,10 @@
 // on SDL's dummy driver (silent) and a warning is logged once; when even that
 // cannot be opened, voices still load (WAV files only) and play nothing.
 // Main thread only.
-#include <memory>
 #include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,35 @@ private:
     bool silentStarted_ = false;
     bool looping_ = false;
     std::chrono::steady_clock::time_point startedAt_;
+};
+
+// A stream of 16-bit interleaved samples at the mixer's rate, pulled from a
+// callback on the mixer's own thread and mixed under the voices. One stream
+// plays at a time (a newer one takes the place of an older one). The callback
+// is given a zeroed buffer of `frames` frames of `channels()` samples each and
+// fills as much of it as it has; destroying the stream unhooks it, after which
+// the callback is never called again.
+class AudioStream {
+public:
+    using Fill = std::function<void(int16_t* samples, int frames)>;
+    // Empty when no mixer is open or its sample format is not 16-bit.
+    static std::unique_ptr<AudioStream> open(Fill fill);
+    ~AudioStream();
+    AudioStream(const AudioStream&) = delete;
+    AudioStream& operator=(const AudioStream&) = delete;
+
+    int rate() const { return rate_; }
+    int channels() const { return channels_; }
+    // True when the samples are heard (false on the dummy driver).
+    bool audible() const { return output_ && !output_->silent(); }
+
+private:
+    AudioStream() = default;
+    static void hook(void* self, uint8_t* stream, int length);
+    std::shared_ptr<AudioOutput> output_;
+    Fill fill_;
+    int rate_ = 0;
+    int channels_ = 0;
 };
 
 }  // namespace platform

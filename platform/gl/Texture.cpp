@@ -83,6 +83,28 @@ void withBound(GLuint id, F f) {
 }
 }  // namespace
 
+bool Texture::replacePixels(const void* rgba) {
+    if (!rgba || !sameContext(generation_)) return false;
+    GLint prevAlign = 4, prevRowLength = 0, prevSkipPixels = 0, prevSkipRows = 0;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &prevAlign);
+    glGetIntegerv(GL_UNPACK_ROW_LENGTH, &prevRowLength);
+    glGetIntegerv(GL_UNPACK_SKIP_PIXELS, &prevSkipPixels);
+    glGetIntegerv(GL_UNPACK_SKIP_ROWS, &prevSkipRows);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    withBound(id_, [&] {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        if (format_.mipmap) glGenerateMipmap(GL_TEXTURE_2D);
+    });
+    glPixelStorei(GL_UNPACK_ALIGNMENT, prevAlign);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, prevRowLength);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, prevSkipPixels);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, prevSkipRows);
+    return true;
+}
+
 void Texture::setFilter(GLint minFilter, GLint magFilter) {
     format_.minFilter = minFilter;
     format_.magFilter = magFilter;

@@ -58,6 +58,10 @@ public:
     bool topDown() const { return topDown_; }
     const TextureFormat& format() const { return format_; }
 
+    // Replaces the whole picture with width() x height() RGBA bytes in the
+    // texture's own row order; false when the texture's context is gone.
+    bool replacePixels(const void* rgba);
+
     void setFilter(GLint minFilter, GLint magFilter);
     void setWrap(GLint s, GLint t, GLint r);
     void setLabel(const std::string& label);

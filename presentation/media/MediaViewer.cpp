@@ -1,11 +1,14 @@
 #include "presentation/media/MediaViewer.h"
 
-#include "common/File.h"
 #include "common/Log.h"
 #include "common/Strings.h"
 #include "engine/app/AppCore.h"
+#include "engine/course/StationReports.h"
 #include "platform/gl/Draw.h"
 #include "platform/gl/Texture.h"
+#include "presentation/media/ImageSequenceViewer.h"
+#include "presentation/media/ImageViewer.h"
+#include "presentation/media/VideoPlayer.h"
 #include "presentation/resources/ResourceManager.h"
 
 namespace player {
@@ -18,70 +21,52 @@ int mediaTypeFromPath(const std::string& extension) {
     return -1;
 }
 
-void MediaViewer::update(float) {
+void MediaViewer::reportPlaying(bool playing) { reportToStation("ENPL", playing ? "true" : "false"); }
+
+bool MediaViewer::loadIcon(const std::string& file, const char* what, int& handle, int& w, int& h) {
+    auto resources = getResourceManager();
+    handle = resources->loadTexture(file);
+    if (handle == -1) {
+        Log::error("Unable to load %s icon", what);
+        return false;
+    }
+    auto texture = resources->getTexture(handle);
+    if (!texture) {
+        Log::error("Unable to get %s icon", what);
+        return false;
+    }
+    w = texture->width();
+    h = texture->height();
+    return true;
+}
+
+bool MediaViewer::loadIcons() {
+    if (!getResourceManager()) return true;
+    int w = 0, h = 0;
+    if (!loadIcon("res/Textures/ExitIcon.png", "exit", exitIcon, w, h)) return false;
+    exitSource = {0, 0, w, h};
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    exitRect.x1 = 660.0f;
+    exitRect.y1 = (720.0f - fh) * 0.5f;
+    exitRect.x2 = 660.0f + fw;
+    exitRect.y2 = exitRect.y1 + fh;
+    exitCornerRect.x1 = 1280.0f - fw * 0.25f - 20.0f;
+    exitCornerRect.y1 = 720.0f - fh * 0.25f - 20.0f;
+    exitCornerRect.x2 = exitCornerRect.x1 + fw * 0.25f;
+    exitCornerRect.y2 = exitCornerRect.y1 + fh * 0.25f;
+    return true;
+}
+
+void MediaViewer::drawIcon(int handle, const MediaArea& source, const MediaRect& dest) {
+    if (handle == -1) return;
     auto resources = getResourceManager();
     if (!resources) return;
-    if (auto texture = resources->getTexture(texture_)) platform::drawTexture(*texture, platform::Rectf(0, 0, 1280, 720));
-}
-
-void MediaViewer::onKey(int code) {
-    if (code == 0xBE) exit();
-}
-
-std::shared_ptr<MediaViewer> ImageViewer::create(const std::string& name) {
-    auto resources = getResourceManager();
-    if (!resources) return nullptr;
-    std::shared_ptr<ImageViewer> viewer(new ImageViewer());
-    viewer->texture_ = resources->loadTexture("Media/" + name);
-    if (viewer->texture_ == -1) return nullptr;
-    return viewer;
-}
-
-std::shared_ptr<MediaViewer> ImageSequenceViewer::create(const std::string& name) {
-    std::shared_ptr<ImageSequenceViewer> viewer(new ImageSequenceViewer());
-    std::string folder = "Media/" + name;
-    appendPathSeparator(folder);
-    std::vector<std::string> names;
-    listFiles(folder + "*.*", names);
-    for (const auto& file : names)
-        if (mediaTypeFromPath(fileExtension(file)) == 1) viewer->files_.push_back(folder + file);
-    if (viewer->files_.empty()) return nullptr;
-    viewer->show();
-    return viewer;
-}
-
-void ImageSequenceViewer::show() {
-    if (auto resources = getResourceManager()) texture_ = resources->loadTexture(files_[index_]);
-}
-
-void ImageSequenceViewer::onKey(int code) {
-    if (code == 0x21) previous();
-    else if (code == 0x22) next();
-    else if (code == 0xBE) exit();
-}
-
-void ImageSequenceViewer::previous() {
-    if (index_ > 0) {
-        --index_;
-        show();
-    }
-}
-
-void ImageSequenceViewer::next() {
-    if (index_ + 1 < files_.size()) {
-        ++index_;
-        show();
-    }
-}
-
-std::shared_ptr<MediaViewer> VideoPlayer::create(const std::string& name) {
-    if (!fileExists("Media/" + name, true)) return nullptr;
-    return std::shared_ptr<VideoPlayer>(new VideoPlayer());
-}
-
-void VideoPlayer::onKey(int code) {
-    if (code == 0x1B || code == 0x74) playing_ = !playing_;
-    else if (code == 0xBE) exit();
+    auto texture = resources->getTexture(handle);
+    if (!texture) return;
+    platform::drawTexture(*texture,
+                          platform::Rectf(static_cast<float>(source.x1), static_cast<float>(source.y1),
+                                          static_cast<float>(source.x2), static_cast<float>(source.y2)),
+                          platform::Rectf(dest.x1, dest.y1, dest.x2, dest.y2));
 }
 
 void installMediaViewers() {

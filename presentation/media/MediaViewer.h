@@ -1,69 +1,75 @@
 #pragma once
-// Viewers of a course's medium under "Media/": an image, a folder of images, a
-// video. This is the small form the course runs on until the viewers with
-// their on-screen icons and the video decoder take its place: images are drawn
-// over the whole frame; the video viewer shows a black frame and ends on exit.
+// The viewers of a course's medium under "Media/": a picture, a folder of
+// pictures shown as slides, a video. Each draws into the 1280 x 720 display
+// frame with its own control icons, which the mouse, shots, a few keys and the
+// station's media commands work. The base owns the exit icon, the done flag
+// and the report of the playing state to the station.
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/course/CourseMedia.h"
 
+namespace platform {
+class Texture;
+}
+
 namespace player {
 
-// The lower-cased extension ".jpg" or ".png" gives 1 (image), ".mp4" 0 (video), else -1.
+// Windows virtual-key codes the viewers answer.
+namespace mediakey {
+constexpr int kEscape = 27;
+constexpr int kPageUp = 33;
+constexpr int kPageDown = 34;
+constexpr int kF5 = 116;
+constexpr int kFullStop = 190;
+}  // namespace mediakey
+
+// Display-frame rectangle that holds its edges.
+struct MediaRect {
+    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    bool contains(float x, float y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
+};
+
+// Integer rectangle without its right and bottom edge.
+struct MediaArea {
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    bool contains(int x, int y) const { return x >= x1 && x < x2 && y >= y1 && y < y2; }
+};
+
+// The lower-cased extension ".jpg" or ".png" gives 1 (picture), ".mp4" 0 (video), else -1.
 int mediaTypeFromPath(const std::string& extension);
 
 class MediaViewer : public CourseMediaViewer {
 public:
-    void update(float dt) override;
-    void onKey(int code) override;
-    void onMouseDown(int x, int y) override { (void)x; (void)y; }
-    void onMouseMove(int x, int y) override { (void)x; (void)y; }
-    bool isFinished() const override { return finished_; }
-    bool isDone() const { return finished_; }
-    void previous() override {}
-    void next() override {}
-    void play() override {}
-    void pause() override {}
-    void exit() override { finished_ = true; }
+    void keyDown(int) override {}
+    void mouseMove(int, int) override {}
+    bool isDone() const override { return done; }
+    void close() override { done = true; }
+    // Loads the exit icon; true without a resource manager (nothing is loaded).
+    virtual bool loadIcons();
+
+    // "ENPL" to the station with "true" or "false", in network mode only.
+    static void reportPlaying(bool playing);
+
+    const MediaRect& exitArea() const { return exitRect; }
+    const MediaRect& exitCornerArea() const { return exitCornerRect; }
 
 protected:
-    int texture_ = -1;  // resource manager handle of the picture shown
-    bool finished_ = false;
+    MediaViewer() = default;
+    // Loads an icon through the resource manager, logging "Unable to load %s
+    // icon" or "Unable to get %s icon"; the texture size goes to w and h.
+    static bool loadIcon(const std::string& file, const char* what, int& handle, int& w, int& h);
+    // Draws the icon's texture from source into dest with the current colour.
+    static void drawIcon(int handle, const MediaArea& source, const MediaRect& dest);
+
+    int exitIcon = -1;
+    MediaArea exitSource;
+    MediaRect exitRect;
+    MediaRect exitCornerRect;
+    bool done = false;
 };
 
-class ImageViewer : public MediaViewer {
-public:
-    static std::shared_ptr<MediaViewer> create(const std::string& name);
-};
-
-class ImageSequenceViewer : public MediaViewer {
-public:
-    static std::shared_ptr<MediaViewer> create(const std::string& name);
-    void onKey(int code) override;
-    void previous() override;
-    void next() override;
-
-private:
-    void show();
-    std::vector<std::string> files_;
-    size_t index_ = 0;
-};
-
-class VideoPlayer : public MediaViewer {
-public:
-    static std::shared_ptr<MediaViewer> create(const std::string& name);
-    void onKey(int code) override;
-    void play() override { playing_ = true; }
-    void pause() override { playing_ = false; }
-    bool isPlaying() const { return playing_; }
-
-private:
-    bool playing_ = true;
-};
-
-// Makes these viewers the ones the course uses.
+// Makes these viewers the ones the course creates.
 void installMediaViewers();
 
 }  // namespace player

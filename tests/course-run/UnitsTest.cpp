@@ -127,15 +127,16 @@ namespace {
 class FakeViewer : public CourseMediaViewer {
 public:
     void update(float) override { ++frames; }
-    void onKey(int code) override { keys.push_back(code); }
-    void onMouseDown(int x, int y) override { presses.emplace_back(x, y); }
-    void onMouseMove(int, int) override {}
-    bool isFinished() const override { return finished; }
+    void keyDown(int code) override { keys.push_back(code); }
+    void mouseDown(int x, int y) override { presses.emplace_back(x, y); }
+    void mouseMove(int, int) override {}
+    bool isDone() const override { return finished; }
+    std::string typeName() const override { return "Image"; }
     void previous() override {}
     void next() override {}
     void play() override {}
     void pause() override {}
-    void exit() override { finished = true; }
+    void close() override { finished = true; }
     int frames = 0;
     std::vector<int> keys;
     std::vector<std::pair<int, int>> presses;

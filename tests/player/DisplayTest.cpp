@@ -251,23 +251,20 @@ TEST_F(Presentation, MediaViewersOfTheCourse) {
     ASSERT_TRUE(image);
     display->beginFrame();
     image->update(0.016f);
-    image->onKey(0x22);
-    EXPECT_FALSE(image->isFinished());
-    image->onKey(0xBE);
-    EXPECT_TRUE(image->isFinished());
+    image->keyDown(0x22);
+    EXPECT_FALSE(image->isDone());
+    image->keyDown(0xBE);
+    EXPECT_TRUE(image->isDone());
     auto slides = createCourseMediaViewer(CourseMediaViewer::ImageSequence, "Slides");
     ASSERT_TRUE(slides);
     slides->next();
     slides->next();
     slides->previous();
     slides->update(0.016f);
-    EXPECT_FALSE(slides->isFinished());
-    auto video = createCourseMediaViewer(CourseMediaViewer::Video, "Clip.mp4");
-    ASSERT_TRUE(video);
-    video->onKey(0x1B);
-    EXPECT_FALSE(video->isFinished());
-    video->exit();
-    EXPECT_TRUE(video->isFinished());
+    EXPECT_TRUE(slides->isDone()) << "next at the last picture closes the sequence";
+    testsupport::resetLog();
+    EXPECT_FALSE(createCourseMediaViewer(CourseMediaViewer::Video, "Clip.mp4")) << "not a video";
+    EXPECT_TRUE(testsupport::logContains("Unable to load stage video"));
     setCourseMediaFactory(nullptr);
 }
 

@@ -80,6 +80,35 @@ bool printer(float u, float v) {
 }
 bool cross(float u, float v) { return (std::fabs(u - v) < 0.14f || std::fabs(u + v) < 0.14f) && std::fabs(u) < 0.5f; }
 bool play(float u, float v) { return triangleRight(u - 0.05f, v); }
+bool pauseBars(float u, float v) { return std::fabs(v) < 0.45f && std::fabs(std::fabs(u) - 0.2f) < 0.1f; }
+bool doubleLeft(float u, float v) {
+    auto half = [](float a, float b) { return a > -0.3f && a < 0.3f && std::fabs(b) < (a + 0.3f) * 0.75f; };
+    return half(u + 0.25f, v) || half(u - 0.25f, v);
+}
+bool doubleRight(float u, float v) { return doubleLeft(-u, v); }
+bool inTriangle(float u, float v, float ax, float ay, float bx, float by, float cx, float cy) {
+    auto side = [&](float px, float py, float qx, float qy) { return (qx - px) * (v - py) - (qy - py) * (u - px); };
+    const float d1 = side(ax, ay, bx, by), d2 = side(bx, by, cx, cy), d3 = side(cx, cy, ax, ay);
+    return (d1 >= 0 && d2 >= 0 && d3 >= 0) || (d1 <= 0 && d2 <= 0 && d3 <= 0);
+}
+// A ring open at the top right, with an arrow head at the top pointing clockwise.
+bool replay(float u, float v) {
+    const float d = std::sqrt(u * u + v * v);
+    const float a = std::atan2(v, u);
+    const bool arc = d > 0.3f && d < 0.45f && !(a > -1.45f && a < -0.45f);
+    return arc || inTriangle(u, v, -0.02f, -0.6f, -0.02f, -0.14f, 0.28f, -0.37f);
+}
+bool chevronLeft(float u, float v) { return std::fabs(std::fabs(v) * 0.8f - (u + 0.2f)) < 0.13f && std::fabs(v) < 0.5f; }
+bool chevronRight(float u, float v) { return chevronLeft(-u, v); }
+
+// A round face with a symbol, for the media viewers' controls.
+Canvas roundButton(int size, Rgba face, Rgba mark, const std::function<bool(float, float)>& symbol) {
+    Canvas c(size, size);
+    const float r = size * 0.5f - 1.0f;
+    c.fill([&](float x, float y) { return std::hypot(x - size * 0.5f, y - size * 0.5f) <= r; }, face);
+    c.fill([&](float x, float y) { return symbol(2.0f * x / size - 1.0f, 2.0f * y / size - 1.0f); }, mark);
+    return c;
+}
 
 }  // namespace
 
@@ -108,6 +137,15 @@ int main(int argc, char** argv) {
         if (icon.disabledToo)
             ok &= button(64, faceOff, markOff, icon.symbol).save(dir / (std::string(icon.name) + "Disabled.png"));
     }
+    // The media viewers' controls.
+    const Rgba mediaFace{20, 20, 20, 170};
+    const std::vector<std::pair<const char*, std::function<bool(float, float)>>> mediaIcons = {
+        {"ExitIcon", cross},          {"PreviousIcon", chevronLeft}, {"NextIcon", chevronRight},
+        {"ReplayIcon", replay},       {"PlayIcon", play},            {"PauseIcon", pauseBars},
+        {"RewindIcon", doubleLeft},   {"FastForwardIcon", doubleRight},
+    };
+    for (const auto& icon : mediaIcons)
+        ok &= roundButton(128, mediaFace, mark, icon.second).save(dir / (std::string(icon.first) + ".png"));
     // Zeroing screen: an aim target of rings, a separator bar, a shot mark.
     Canvas target(200, 200);
     target.fill([](float x, float y) { float d = std::hypot(x - 100, y - 100); return d < 98; }, Rgba{255, 255, 255, 255});

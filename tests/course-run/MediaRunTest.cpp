@@ -1,0 +1,170 @@
+// Courses that show a medium with the real viewers: shots work the icons, the
+// video plays to its end and waits, and in network mode the station's media
+// commands drive the video with its playing state reported.
+#include <chrono>
+#include <thread>
+
+#include "common/File.h"
+#include "engine/course/StationReports.h"
+#include "platform/gl/Image.h"
+#include "platform/video/MoviePlayer.h"
+#include "presentation/media/ImageSequenceViewer.h"
+#include "presentation/media/ImageViewer.h"
+#include "presentation/media/VideoPlayer.h"
+#include "presentation/menu/MenuManager.h"
+#include "tests/course-run/CourseRunFixture.h"
+#include "tests/support/Clips.h"
+
+using namespace player;
+using namespace courserun;
+
+namespace {
+
+class CourseMedia : public CourseRun {
+protected:
+    void SetUp() override {
+        CourseRun::SetUp();
+        installMediaViewers();
+        ASSERT_TRUE(createDirectory("Media"));
+    }
+    void TearDown() override {
+        setCourseMediaFactory(nullptr);
+        CourseRun::TearDown();
+    }
+    bool loadMedia(const std::string& name) {
+        CourseSpec c;
+        c.header = "\t<Media>" + name + "</Media>\n";
+        return load(c);
+    }
+    template <typename V>
+    std::shared_ptr<V> viewer() const {
+        return course() ? std::dynamic_pointer_cast<V>(course()->mediaViewer()) : nullptr;
+    }
+    void shootAt(const MediaRect& r) { shootAndFrame((r.x1 + r.x2) * 0.5f, (r.y1 + r.y2) * 0.5f); }
+    static bool clip(const std::string& name, double seconds) {
+        return testsupport::makeTwoColourClip("Media/" + name, 160, 120, seconds, true);
+    }
+};
+
+TEST_F(CourseMedia, PicturesAndSlidesAreClosedByShotsAndTheStagesFollow) {
+    platform::Image picture;
+    picture.width = 64;
+    picture.height = 36;
+    picture.pixels.assign(64 * 36 * 4, 200);
+    ASSERT_TRUE(picture.savePng("Media/One.png"));
+    ASSERT_TRUE(createDirectory("Media/Slides"));
+    ASSERT_TRUE(picture.savePng("Media/Slides/1.png"));
+    ASSERT_TRUE(picture.savePng("Media/Slides/2.png"));
+
+    ASSERT_TRUE(loadMedia("One.png"));
+    auto image = viewer<ImageViewer>();
+    ASSERT_TRUE(image);
+    frames(2);
+    shootAndFrame(100, 100);
+    EXPECT_TRUE(course()->isMediaShowing()) << "only the exit icon closes a picture";
+    shootAt(image->exitArea());
+    EXPECT_FALSE(course()->isMediaShowing());
+    EXPECT_EQ(getMenuManager()->pendingRequest(), 0);
+
+    ASSERT_TRUE(loadMedia("Slides"));
+    auto slides = viewer<ImageSequenceViewer>();
+    ASSERT_TRUE(slides);
+    shootAt(slides->nextArea());
+    EXPECT_EQ(slides->currentPicture(), 1);
+    key(0x21);  // Page Up
+    frame();
+    EXPECT_EQ(slides->currentPicture(), 0);
+    key(0x22);
+    frame();
+    shootAt(slides->nextArea());  // the exit icon in the last next icon's place
+    EXPECT_FALSE(course()->isMediaShowing());
+}
+
+TEST_F(CourseMedia, AVideoPlaysToItsEndAndWaitsForTheExitIcon) {
+    ASSERT_TRUE(clip("Clip.mp4", 0.6));
+    ASSERT_TRUE(loadMedia("Clip.mp4"));
+    auto video = viewer<VideoPlayer>();
+    ASSERT_TRUE(video);
+    EXPECT_TRUE(course()->isMediaShowing());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (video->kit().isPlaying() && std::chrono::steady_clock::now() < deadline) {
+        frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_FALSE(video->kit().isPlaying()) << "the video ends by itself";
+    EXPECT_GT(video->kit().framesShown(), 5);
+    frames(3);
+    EXPECT_TRUE(course()->isMediaShowing());
+    shootAt(video->exitArea());
+    EXPECT_FALSE(course()->isMediaShowing());
+    EXPECT_EQ(getMenuManager()->pendingRequest(), 0);
+
+    testsupport::resetLog();
+    testsupport::writeText("Media/Broken.mp4", "not a video");
+    EXPECT_FALSE(loadMedia("Broken.mp4")) << "a video that cannot be opened fails the course as a missing one";
+    EXPECT_TRUE(testsupport::logContains("Unable to load stage video"));
+}
+
+// The engine in network mode with the station's reports recorded.
+class CourseMediaNetworked : public CourseMedia {
+protected:
+    void beforeEngine() override {
+        programFlags = kFlagTestMode | kFlagNetworkMode;
+        setStationReportObserver([this](const std::string& code, const std::string& payload) {
+            if (code == "ENPL" || code == "VIEW" || code == "CCOM") reports.push_back(code + " " + payload);
+        });
+    }
+    void TearDown() override {
+        setStationReportObserver(nullptr);
+        CourseMedia::TearDown();
+    }
+    std::vector<std::string> reports;
+};
+
+TEST_F(CourseMediaNetworked, TheVideoWaitsForTheStationAndReportsItsState) {
+    ASSERT_TRUE(clip("Clip.mp4", 2.0));
+    ASSERT_TRUE(loadMedia("Clip.mp4"));
+    auto video = viewer<VideoPlayer>();
+    ASSERT_TRUE(video);
+    EXPECT_EQ(reports, (std::vector<std::string>{"ENPL false", "VIEW Video"}));
+    EXPECT_FALSE(course()->isMediaShowing());
+    frames(5);
+    EXPECT_FALSE(video->kit().isPlaying()) << "the video waits for the station's play command";
+    EXPECT_EQ(video->kit().framesShown(), 0);
+
+    reports.clear();
+    struct Step {
+        const char* command;
+        std::vector<std::string> reported;
+        bool playing;
+    };
+    for (const Step& s : {Step{"pause", {}, false}, Step{"play", {"ENPL true"}, true}, Step{"play", {}, true},
+                          Step{"next", {}, true}, Step{"previous", {}, true}, Step{"pause", {"ENPL false"}, false},
+                          Step{"play", {"ENPL true"}, true}}) {
+        SCOPED_TRACE(s.command);
+        const std::string command = s.command;
+        if (command == "play") course()->playMedia();
+        else if (command == "pause") course()->pauseMedia();
+        else if (command == "next") course()->nextMedia();
+        else course()->previousMedia();
+        frame();
+        EXPECT_TRUE(course()->isMediaShowing());
+        EXPECT_EQ(reports, s.reported);
+        EXPECT_EQ(video->kit().isPlaying(), s.playing);
+        reports.clear();
+    }
+    // A press on the invisible pause icon pauses and reports it.
+    shootAt(video->playPauseArea());
+    EXPECT_TRUE(video->kit().isPaused());
+    EXPECT_EQ(reports, (std::vector<std::string>{"ENPL false"}));
+    reports.clear();
+    key(0x74);  // F5: keys do not reach the viewer in network mode
+    frame();
+    EXPECT_TRUE(video->kit().isPaused());
+    course()->exitMedia();
+    EXPECT_FALSE(course()->isMediaShowing());
+    frame();
+    EXPECT_TRUE(reports.empty()) << "the station's exit sends no CCOM";
+}
+
+}  // namespace
