@@ -1,7 +1,8 @@
-// One 1280 x 720 picture through the video layer: the texture upload alone,
-// and the whole road of a picture (seek, decode, conversion to RGBA on the
-// decoding thread, upload in update()) on clips of key pictures only, so each
-// picture is decoded whole. Clips are made with the ffmpeg program first.
+// One 1280 x 720 picture through the video layer: the texture upload alone;
+// the whole road of a picture after a seek (seek, decode, conversion to RGBA
+// on the decoding thread, upload in update()) on clips of key pictures only,
+// so each picture is decoded whole; and steady playback. Clips are made with
+// the ffmpeg program first.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -19,9 +20,10 @@ extern char** environ;
 
 namespace {
 
-bool makeClip(const std::string& out, const std::string& codec) {
+bool makeClip(const std::string& out, const std::string& codec,
+              const std::string& source = "testsrc2=s=1280x720:r=25:d=4", int group = 1) {
     std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-f", "lavfi",
-                                     "-i", "testsrc2=s=1280x720:r=25:d=4", "-c:v", codec, "-g", "1",
+                                     "-i", source, "-c:v", codec, "-g", std::to_string(group),
                                      "-pix_fmt", "yuv420p", out};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -73,5 +75,35 @@ void BM_DecodeUpload720p_H264(benchmark::State& state) { decodeAndUpload(state, 
 void BM_DecodeUpload720p_Mpeg4(benchmark::State& state) { decodeAndUpload(state, "mpeg4"); }
 BENCHMARK(BM_DecodeUpload720p_H264)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DecodeUpload720p_Mpeg4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Steady playback of a clip of 1000 pictures a second (normal groups of
+// pictures): the decoder cannot keep up with the clock, so every picture it
+// delivers is due at once and each iteration is one picture decoded,
+// converted and uploaded, the decoding thread and the main thread working side by side.
+void BM_Playback720p(benchmark::State& state) {
+    if (!context()) return state.SkipWithError("no GL context");
+    const std::string clip = "/tmp/tess-bench-720p-play.mp4";
+    if (!makeClip(clip, "libx264", "testsrc2=s=1280x720:r=1000:d=1.5", 25))
+        return state.SkipWithError("ffmpeg could not make the clip");
+    auto movie = platform::MoviePlayer::create();
+    platform::MoviePlayer::Options options;
+    options.sound = false;
+    if (!movie->open(clip, options)) return state.SkipWithError("the clip does not open");
+    movie->play();
+    movie->update();
+    for (auto _ : state) {
+        const long shown = movie->framesShown();
+        while (movie->framesShown() == shown) {
+            if (!movie->isPlaying()) {
+                movie->seek(0.0);
+                movie->play();
+            }
+            movie->update();
+        }
+        glFinish();
+    }
+    std::remove(clip.c_str());
+}
+BENCHMARK(BM_Playback720p)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 }  // namespace

@@ -30,7 +30,7 @@ class Clips {
 public:
     Clips() {
         ok = testsupport::makeTwoColourClip(file("Clip.mp4"), 320, 240, 2.0, true) &&
-             testsupport::makeTwoColourClip(file("Short.mp4"), 160, 120, 0.6, false) &&
+             testsupport::makeTwoColourClip(file("Short.mp4"), 160, 120, 1.0, false) &&
              testsupport::makeClip(file("Long.mp4"), {"-f", "lavfi", "-i", "color=c=gray:s=64x48:r=5:d=20", "-c:v",
                                                       "mpeg4", "-g", "5"}) &&
              testsupport::makeClip(file("Large.mp4"),
@@ -275,6 +275,7 @@ TEST_F(Media, AVideoStartsByItselfAndKeysToggleByWhatItDoes) {
         EXPECT_EQ(video->kit().isPlaying(), s.playing);
         EXPECT_EQ(video->kit().isPaused(), !s.playing);
     }
+    video->kit().pause();
     const platform::Image frame = draw(*video);
     EXPECT_TRUE(near(at(frame, 100, 100), kRed)) << "the picture at its own size from the top-left corner";
     EXPECT_TRUE(near(at(frame, 400, 100), kBlack));
@@ -333,12 +334,15 @@ TEST_F(Media, ControlsAnswerWhileInvisibleAndReplayFollowsTheEnd) {
     press(*video, video->exitCornerArea());
     EXPECT_FALSE(video->isDone()) << "only replay and the large exit icon answer at the end";
     EXPECT_FALSE(video->kit().isPlaying());
+    const long shown = video->kit().framesShown();
     press(*video, video->replayArea());
     EXPECT_TRUE(video->kit().isPlaying());
     EXPECT_NEAR(video->kit().position(), 0.0, 1e-6);
-    ASSERT_TRUE(runUntil(*video, [&] { return video->kit().framesShown() > 0 && video->kit().position() > 0.05; }));
+    ASSERT_TRUE(runUntil(*video, [&] { return video->kit().framesShown() > shown; }));
+    video->kit().pause();
     frame = draw(*video);
     EXPECT_TRUE(near(at(frame, 20, 20), kRed)) << "from the beginning again";
+    video->kit().play();
     ASSERT_TRUE(runUntil(*video, [&] { return !video->kit().isPlaying(); }));
     press(*video, video->exitArea());
     EXPECT_TRUE(video->isDone());
