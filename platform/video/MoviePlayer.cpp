@@ -430,6 +430,8 @@ void MoviePlayer::Impl::decodeVideo() {
             av_frame_free(&heldFrame);
         }
         std::lock_guard<std::mutex> lock(mutex);
+        // A seek asked meanwhile starts the track again.
+        if (seekPending) return;
         videoEnded = true;
         if (step == Step::Broken || !video->readError.empty()) {
             broken = true;
@@ -487,6 +489,7 @@ void MoviePlayer::Impl::decodeSound() {
     if (step != Step::Frame) {
         // A clip whose sound breaks off plays on silent, on the steady clock.
         std::lock_guard<std::mutex> lock(mutex);
+        if (seekPending) return;
         soundEnded = true;
         return;
     }
