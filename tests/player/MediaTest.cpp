@@ -55,7 +55,7 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         ASSERT_TRUE(engineInit()) << testsupport::logPage();
-        display = getDisplay();
+        display = Display::current();
         ASSERT_TRUE(display);
         ASSERT_TRUE(createDirectory("Media"));
     }
