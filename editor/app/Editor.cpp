@@ -17,6 +17,9 @@
 #include "editor/app/MainWindow.h"
 #include "editor/app/ProgramSettings.h"
 #include "editor/pages/CourseSelection.h"
+#include "editor/pages/InstructionEdit.h"
+#include "editor/pages/RatingsEdit.h"
+#include "editor/pages/StageSelection.h"
 #include "platform/qtkit/Application.h"
 
 #include <cstring>
@@ -63,6 +66,9 @@ void registerComponents(kit::Application& application) {
     application.registerWindow(QStringLiteral("MainWindow"),
                                [&application](QQmlEngine*) { return createMainWindow(application); });
     kit::Application::registerElement<CourseSelection>("CourseSelection");
+    kit::Application::registerElement<StageSelection>("StageSelection");
+    kit::Application::registerElement<InstructionEdit>("InstructionEdit");
+    kit::Application::registerElement<RatingsEdit>("RatingsEdit");
 
     kit::Application::registerDataType<Item>("Item");
     kit::Application::registerDataType<CategoryData>("CategoryName");

@@ -112,6 +112,33 @@ bool CourseRun::load(const std::string& path, int lanes) {
     return getCourse() != nullptr && lastCoursePath == path;
 }
 
+CourseRun::RunSummary CourseRun::runToTotals(int lanes) {
+    RunSummary summary;
+    const int count = course()->stageCount();
+    for (int i = 0; i < 40000 && course()->currentStageIndex() < count; ++i) {
+        auto s = stage();
+        if (stages()->isReviewShown()) {
+            if (reviewStage == count) summary.sawTotals = true;
+            key(32);
+        } else if (s->getState() == StageInstructions || s->getState() == StagePrompt) {
+            key(32);
+        } else if (s->getState() == StageShooting) {
+            summary.sawShooting = true;
+            if (i % 10 == 0) {
+                for (int l = 0; l < lanes; ++l) {
+                    const LaneArea& a = s->laneArea(l);
+                    shoot({{(a.x1 + a.x2) * 0.5f, 360.0f}});
+                }
+            }
+            if (s->shootingTime() > 20.0f) key(27);
+        } else if (s->getState() == StageComplete) {
+            summary.sawComplete = true;
+        }
+        frame(0.05f);
+    }
+    return summary;
+}
+
 void CourseRun::frame(float dt) {
     clock->advanceSeconds(dt);
     ASSERT_TRUE(updateFrame(dt));

@@ -89,6 +89,17 @@ protected:
     // Space through instructions and prompt until the stage shoots (state 5).
     void startShooting(int maxFrames = 20);
 
+    // What a loaded course went through on its way to the totals.
+    struct RunSummary {
+        bool sawShooting = false;
+        bool sawTotals = false;
+        bool sawComplete = false;
+    };
+    // Runs the loaded course stage by stage with the lanes given: Space through
+    // instructions, prompts and reviews, one shot per lane every ten frames, a
+    // stage ended with Escape after 20 seconds of shooting.
+    RunSummary runToTotals(int lanes);
+
     std::shared_ptr<player::Course> course() const { return player::getCourse(); }
     std::shared_ptr<player::StageManager> stages() const;
     std::shared_ptr<player::Stage> stage() const;

@@ -38,33 +38,12 @@ TEST_P(SampleCourses, RunToTheirTotals) {
             const int count = course()->stageCount();
             ASSERT_GT(count, 0);
             EXPECT_FALSE(testsupport::logContains("Unable to")) << testsupport::logPage();
-            bool sawTotals = false, sawShooting = false, sawComplete = false;
-            for (int i = 0; i < 40000 && course()->currentStageIndex() < count; ++i) {
-                auto s = stage();
-                if (stages()->isReviewShown()) {
-                    if (reviewStage == count) sawTotals = true;
-                    key(32);
-                } else if (s->getState() == StageInstructions || s->getState() == StagePrompt) {
-                    key(32);
-                } else if (s->getState() == StageShooting) {
-                    sawShooting = true;
-                    if (i % 10 == 0) {
-                        for (int l = 0; l < n; ++l) {
-                            const LaneArea& a = s->laneArea(l);
-                            shoot({{(a.x1 + a.x2) * 0.5f, 360.0f}});
-                        }
-                    }
-                    if (s->shootingTime() > 20.0f) key(27);
-                } else if (s->getState() == StageComplete) {
-                    sawComplete = true;
-                }
-                frame(0.05f);
-            }
+            const RunSummary run = runToTotals(n);
             EXPECT_EQ(course()->currentStageIndex(), count);
-            EXPECT_TRUE(sawShooting);
-            EXPECT_TRUE(sawTotals);
+            EXPECT_TRUE(run.sawShooting);
+            EXPECT_TRUE(run.sawTotals);
             EXPECT_GE(soundCount("slot 2"), 1) << "start tone";
-            (void)sawComplete;
+            (void)run.sawComplete;
         }
     }
 }

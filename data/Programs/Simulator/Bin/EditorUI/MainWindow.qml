@@ -23,12 +23,12 @@ Item {
         visible: true
     }
     Item { objectName: "CourseEdit"; anchors.fill: parent; visible: false }
-    Item { objectName: "StageSelection"; anchors.fill: parent; visible: false }
+    Varnels.StageSelection { objectName: "StageSelection"; anchors.fill: parent; visible: false }
     Item { objectName: "StageEdit"; anchors.fill: parent; visible: false }
     Item { objectName: "MediaPreview"; anchors.fill: parent; visible: false }
     Item { objectName: "TargetEdit"; anchors.fill: parent; visible: false }
-    Item { objectName: "InstructionEdit"; anchors.fill: parent; visible: false }
-    Item { objectName: "RatingsEdit"; anchors.fill: parent; visible: false }
+    Varnels.InstructionEdit { objectName: "InstructionEdit"; anchors.fill: parent; visible: false }
+    Varnels.RatingsEdit { objectName: "RatingsEdit"; anchors.fill: parent; visible: false }
 
     component DialogFrame: Rectangle {
         anchors.fill: parent
