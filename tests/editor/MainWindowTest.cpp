@@ -87,7 +87,8 @@ TEST_F(MainWindowTest, ClosingWithUnsavedChangesAsksFirst) {
     QCloseEvent again;
     QCoreApplication::sendEvent(window, &again);
     QTimer::singleShot(0, [this] { answer(true); });
-    QTimer::singleShot(5000, [] { QCoreApplication::exit(7); });
+    // Only a safety net: a busy machine may take seconds to close the window.
+    QTimer::singleShot(30000, [] { QCoreApplication::exit(7); });
     EXPECT_EQ(QApplication::exec(), 0);
 }
 

@@ -144,11 +144,13 @@ TEST_F(ProgramTest, ABrokenPageFileEndsWithAFailureCode) {
 }
 
 TEST_F(ProgramTest, ASegmentViolationIsLoggedAndEndsTheProcess) {
+    // The updater the window starts tells that start-up, the crash handler
+    // included, is done; a busy machine may take seconds to get there.
+    const std::string updated = dir.file("updater-ran");
+    writeScript(work + "/Updater.exe", updated);
     EditorRun run = start(work, {}, {"ASAN_OPTIONS=handle_segv=0:detect_leaks=0"});
     ASSERT_GT(run.pid, 0);
-    // The settings file is read and the window shown well within this time; the
-    // signal may come at any moment of the run.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(waitForFile(updated, 30));
     kill(run.pid, SIGSEGV);
     const int status = wait(run, 30);
     ASSERT_TRUE(WIFSIGNALED(status));
