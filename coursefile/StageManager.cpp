@@ -6,6 +6,7 @@
 #include "coursefile/EditorHooks.h"
 #include "coursefile/Stage.h"
 #include "coursefile/TargetManager.h"
+#include "coursefile/render/OffscreenRenderer.h"
 
 namespace editor {
 
@@ -157,6 +158,11 @@ bool StageManager::load(const tinyxml2::XMLElement* element) {
 }
 
 void StageManager::renderCurrentStage() {
+    // Cleared first, so that moved and deleted targets leave nothing behind on
+    // a stage without a background.
+    if (std::shared_ptr<OffscreenRenderer> renderer = getOffscreenRenderer()) {
+        if (QImage* picture = renderer->context()) picture->fill(Qt::black);
+    }
     if (background) background->draw();
     std::shared_ptr<Stage> stage = getCurrentStage();
     if (stage && stage->targets) stage->targets->draw();

@@ -20,6 +20,11 @@
 #include "editor/pages/InstructionEdit.h"
 #include "editor/pages/RatingsEdit.h"
 #include "editor/pages/StageSelection.h"
+#include "editor/pages/StageEdit.h"
+#include "editor/pages/TargetEdit.h"
+#include "editor/scene/DragDrop.h"
+#include "editor/scene/MediaPreview.h"
+#include "editor/scene/SceneView.h"
 #include "platform/qtkit/Application.h"
 
 #include <cstring>
@@ -69,6 +74,14 @@ void registerComponents(kit::Application& application) {
     kit::Application::registerElement<StageSelection>("StageSelection");
     kit::Application::registerElement<InstructionEdit>("InstructionEdit");
     kit::Application::registerElement<RatingsEdit>("RatingsEdit");
+    kit::Application::registerElement<StageEdit>("StageEdit");
+    kit::Application::registerElement<TargetEdit>("TargetEdit");
+    kit::Application::registerElement<SceneView>("SceneView");
+    kit::Application::registerElement<MediaViewer>("MediaViewer");
+    kit::Application::registerElement<Timeline>("Timeline");
+    kit::Application::registerElement<DragBehavior>("DragBehavior");
+    kit::Application::registerElement<DragAdornerBehavior>("DragAdornerBehavior");
+    kit::Application::registerElement<SceneDropBehavior>("SceneDropBehavior");
 
     kit::Application::registerDataType<Item>("Item");
     kit::Application::registerDataType<CategoryData>("CategoryName");
@@ -152,6 +165,7 @@ kit::Window* createMainWindow(kit::Application& application) {
     }
     p.offscreenRenderer = renderer;
     setOffscreenRenderer(renderer);
+    setMediaEnginePlayer(MediaEnginePlayer::create());
     return window;
 }
 
@@ -171,6 +185,7 @@ void editorShutdown() {
         p.programSettings->save();
         p.programSettings.reset();
     }
+    setMediaEnginePlayer(nullptr);
     setOffscreenRenderer(nullptr);
     p.offscreenRenderer.reset();
     setResourceManager(nullptr);

@@ -6,6 +6,7 @@
 #include "coursefile/Course.h"
 #include "coursefile/Target.h"
 #include "editor/app/Editor.h"
+#include "editor/scene/SceneView.h"
 #include "platform/qtkit/Application.h"
 #include "platform/qtkit/FileDialogs.h"
 
@@ -77,6 +78,8 @@ void MainWindow::moveSelectedToLeft() { alignSelected([](Target& t) { t.moveToLe
 void MainWindow::moveSelectedToRight() { alignSelected([](Target& t) { t.moveToRight(); }); }
 void MainWindow::moveSelectedToTop() { alignSelected([](Target& t) { t.moveToTop(); }); }
 void MainWindow::moveSelectedToBottom() { alignSelected([](Target& t) { t.moveToBottom(); }); }
+
+void MainWindow::renderScene() { updateSceneTexture(); }
 
 bool MainWindow::closeRequested() {
     if (!courseModified) return true;

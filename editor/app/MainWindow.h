@@ -49,6 +49,8 @@ public:
 protected:
     // Closing the window with unsaved changes asks first.
     bool closeRequested() override;
+    // The stage picture, after the window has drawn itself.
+    void renderScene() override;
 
 private:
     void startUpdateCheck();

@@ -24,9 +24,15 @@ Item {
     }
     Item { objectName: "CourseEdit"; anchors.fill: parent; visible: false }
     Varnels.StageSelection { objectName: "StageSelection"; anchors.fill: parent; visible: false }
-    Item { objectName: "StageEdit"; anchors.fill: parent; visible: false }
-    Item { objectName: "MediaPreview"; anchors.fill: parent; visible: false }
-    Item { objectName: "TargetEdit"; anchors.fill: parent; visible: false }
+    Varnels.StageEdit { objectName: "StageEdit"; anchors.fill: parent; visible: false }
+    Item {
+        objectName: "MediaPreview"
+        anchors.fill: parent
+        visible: false
+        Varnels.MediaViewer { objectName: "MediaViewer"; x: 160; y: 20; width: 960; height: 540 }
+        Varnels.Timeline { objectName: "Timeline"; x: 160; y: 580; width: 960; height: 40 }
+    }
+    Varnels.TargetEdit { objectName: "TargetEdit"; anchors.fill: parent; visible: false }
     Varnels.InstructionEdit { objectName: "InstructionEdit"; anchors.fill: parent; visible: false }
     Varnels.RatingsEdit { objectName: "RatingsEdit"; anchors.fill: parent; visible: false }
 

@@ -1,0 +1,387 @@
+// The stage edit page with its scene view: the compositor's picture, selection,
+// dragging with the axis locks, keys, wheel, the context menu, the page's
+// fields and commands.
+#include "tests/editor/EditorFixture.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTest>
+
+#include "coursefile/Course.h"
+#include "coursefile/EditorHooks.h"
+#include "coursefile/Stage.h"
+#include "coursefile/StageManager.h"
+#include "coursefile/Target.h"
+#include "coursefile/TargetManager.h"
+#include "coursefile/render/OffscreenRenderer.h"
+#include "editor/app/Editor.h"
+#include "editor/pages/StageEdit.h"
+#include "editor/scene/SceneView.h"
+#include "platform/qtkit/Elements.h"
+
+using namespace edtest;
+using editor::MainWindow;
+
+namespace {
+
+// The scene view is shown at 960 x 540: three quarters of the scene.
+QPointF onView(float sceneX, float sceneY) { return QPointF(sceneX * 0.75, sceneY * 0.75); }
+
+void saveScreenshot(const QImage& image, const char* name) {
+#ifdef TESS_SCREENSHOT_DIR
+    QDir().mkpath(QStringLiteral(TESS_SCREENSHOT_DIR));
+    image.save(QStringLiteral(TESS_SCREENSHOT_DIR "/") + QLatin1String(name) + QStringLiteral(".png"));
+#else
+    (void)image;
+    (void)name;
+#endif
+}
+
+bool isOutlineRed(QRgb pixel) { return qRed(pixel) == 255 && qGreen(pixel) == 0 && qBlue(pixel) == 0; }
+
+}  // namespace
+
+class SceneTest : public EditorTest {
+protected:
+    void openStage(const char* course = "Basic Drill", int stage = 0) {
+        ASSERT_TRUE(editor::openCourse("Samples", course, std::string("Courses/Samples/") + course + ".crs"));
+        editor::currentCourse()->stageManager->currentStageIndex = stage;
+        editor::courseModified = false;
+        window->requestPage(MainWindow::StageEditPage);
+        frame();
+        ASSERT_NE(scene(), nullptr);
+        ASSERT_NE(stageEdit(), nullptr);
+        ASSERT_EQ(scene()->width(), 960);
+    }
+    void frame() { window->renderFrame(0.0); }
+    editor::SceneView* scene() const { return editor::sceneView(); }
+    editor::StageEdit* stageEdit() const { return editor::stageEditPage(); }
+    QObject* field(const char* name) const { return stageEdit()->findElement(QLatin1String(name)); }
+    std::string fieldText(const char* name) const { return kit::text(field(name)).toStdString(); }
+    std::shared_ptr<editor::CourseEditor> course() const { return editor::currentCourse(); }
+    std::shared_ptr<editor::Target> target(int index) const {
+        return editor::currentTargetManager()->targetAt(index);
+    }
+    QRgb pixel(int x, int y) const { return scene()->picture().pixel(x, y); }
+};
+
+TEST_F(SceneTest, TheSceneShowsTheStageAndAClickSelectsTheTargetWithAnOutline) {
+    openStage();
+    const QImage& picture = scene()->picture();
+    EXPECT_EQ(picture.size(), QSize(1280, 720));
+    // The picture is the compositor's image, row for row.
+    const QImage* staging = editor::offscreenRenderer()->stagingTexture();
+    ASSERT_NE(staging, nullptr);
+    EXPECT_EQ(picture, staging->convertToFormat(picture.format()));
+    const editor::TargetBounds b = target(0)->bounds;
+    ASSERT_GT(b.width, 10.0f);
+    saveScreenshot(picture, "scene-placement");
+    EXPECT_FALSE(isOutlineRed(pixel(static_cast<int>(b.left + 1), static_cast<int>(b.top + b.height / 2))));
+
+    scene()->buttonDown(onView(420, 360));
+    EXPECT_EQ(course()->selectedTargetIndex, 0);
+    EXPECT_TRUE(target(0)->selected);
+    EXPECT_FALSE(target(1)->selected);
+    EXPECT_EQ(course()->dragAnchorX, 420);
+    EXPECT_EQ(fieldText("PositionX"), "420.00");
+    EXPECT_EQ(fieldText("Distance"), "7.00");
+    EXPECT_EQ(kit::selectedIndex(field("Units")), 2);
+    EXPECT_TRUE(editor::sceneDirty);
+    frame();
+    EXPECT_FALSE(editor::sceneDirty);
+    saveScreenshot(scene()->picture(), "scene-selection");
+    // The outline runs along the target's left edge.
+    EXPECT_TRUE(isOutlineRed(pixel(static_cast<int>(b.left), static_cast<int>(b.top + b.height / 2))));
+    // Selecting rewrites nothing: the shown, rounded values stay out of the target.
+    EXPECT_FALSE(editor::courseModified);
+
+    // An empty part of the scene clears the selection and the fields.
+    scene()->buttonDown(onView(20, 20));
+    EXPECT_EQ(course()->selectedTargetIndex, -1);
+    EXPECT_FALSE(target(0)->selected);
+    EXPECT_EQ(fieldText("PositionX"), "");
+    EXPECT_EQ(fieldText("Distance"), "");
+    EXPECT_EQ(kit::selectedIndex(field("Units")), 1);
+    frame();
+    EXPECT_FALSE(isOutlineRed(pixel(static_cast<int>(b.left), static_cast<int>(b.top + b.height / 2))));
+}
+
+TEST_F(SceneTest, SelectingNeverRoundsThePositionOrDistance) {
+    openStage();
+    target(0)->X = 420.126f;
+    target(0)->setDistance(7.004f);
+    target(0)->updateBounds();
+    editor::courseModified = false;
+    scene()->buttonDown(onView(420, 360));
+    ASSERT_EQ(course()->selectedTargetIndex, 0);
+    EXPECT_EQ(fieldText("PositionX"), "420.13");
+    EXPECT_FLOAT_EQ(target(0)->X, 420.126f);
+    EXPECT_FLOAT_EQ(target(0)->Distance, 7.004f);
+    EXPECT_FALSE(editor::courseModified);
+}
+
+TEST_F(SceneTest, DraggingFollowsTheMouseWithTheAxisLocks) {
+    openStage();
+    struct Case {
+        Qt::KeyboardModifiers modifiers;
+        float dx, dy;
+    };
+    const Case cases[] = {
+        {Qt::NoModifier, 40, 20},
+        {Qt::ControlModifier, 0, 20},
+        {Qt::AltModifier, 40, 0},
+        {Qt::ControlModifier | Qt::AltModifier, 0, 20},
+    };
+    for (const Case& c : cases) {
+        target(0)->moveTo(420, 360);
+        scene()->buttonDown(onView(420, 360));
+        ASSERT_EQ(course()->selectedTargetIndex, 0);
+        editor::courseModified = false;
+        scene()->mouseMoved(onView(440, 370), c.modifiers);
+        scene()->mouseMoved(onView(460, 380), c.modifiers);
+        scene()->buttonUp();
+        EXPECT_FLOAT_EQ(target(0)->X, 420 + c.dx) << int(c.modifiers);
+        EXPECT_FLOAT_EQ(target(0)->Y, 360 + c.dy) << int(c.modifiers);
+        EXPECT_TRUE(editor::courseModified);
+        EXPECT_EQ(course()->dragAnchorX, editor::CourseEditor::kNoDragPoint);
+        EXPECT_EQ(course()->selectedTargetIndex, 0);  // the release keeps the selection
+        EXPECT_EQ(fieldText("PositionX"), QString::asprintf("%0.2f", 420 + c.dx).toStdString());
+    }
+    // Without a preceding successful click nothing moves.
+    scene()->mouseMoved(onView(600, 500), Qt::NoModifier);
+    scene()->mouseMoved(onView(600, 500), Qt::ControlModifier);
+    EXPECT_FLOAT_EQ(target(0)->X, 420 + cases[3].dx);
+}
+
+TEST_F(SceneTest, PointsMapToTheSceneByTheElementsSize) {
+    int x = -1, y = -1;
+    ASSERT_TRUE(editor::scenePointOf(QPointF(100.9, 50.2), 640, 360, x, y));
+    EXPECT_EQ(x, 200);
+    EXPECT_EQ(y, 100);
+    // Drops scale the point before truncating it.
+    ASSERT_TRUE(editor::scenePointOf(QPointF(320.7, 90.9), 640, 360, x, y, false));
+    EXPECT_EQ(x, 641);
+    EXPECT_EQ(y, 181);
+    ASSERT_TRUE(editor::scenePointOf(QPointF(320, 240), 640, 480, x, y, false));
+    EXPECT_EQ(x, 640);
+    EXPECT_EQ(y, 360);
+    // A scene element of size zero takes no input.
+    x = y = 7;
+    EXPECT_FALSE(editor::scenePointOf(QPointF(10, 10), 0, 360, x, y));
+    EXPECT_FALSE(editor::scenePointOf(QPointF(10, 10), 640, 0, x, y));
+    EXPECT_FALSE(editor::scenePointOf(QPointF(1e300, 10), 640, 360, x, y) && x < 0);
+    EXPECT_EQ(editor::modifierStep(Qt::NoModifier), 1);
+    EXPECT_EQ(editor::modifierStep(Qt::AltModifier), 10);
+    EXPECT_EQ(editor::modifierStep(Qt::ControlModifier), 5);
+    EXPECT_EQ(editor::modifierStep(Qt::ControlModifier | Qt::AltModifier), 20);
+    EXPECT_EQ(editor::modifierStep(Qt::ShiftModifier), 1);
+}
+
+TEST_F(SceneTest, WheelAndKeysChangeDistanceAndPositionOfTheSelectedTarget) {
+    openStage();
+    // Nothing selected: the wheel and the keys do nothing.
+    scene()->wheelTurned(120, Qt::ControlModifier);
+    EXPECT_FALSE(stageEdit()->onPreviewKeyDown(scene(), Qt::Key_Left, Qt::NoModifier));
+    EXPECT_FLOAT_EQ(target(0)->Distance, 7.0f);
+
+    scene()->buttonDown(onView(420, 360));
+    scene()->buttonUp();
+    scene()->wheelTurned(120, Qt::ControlModifier);
+    EXPECT_FLOAT_EQ(target(0)->Distance, 12.0f);
+    EXPECT_EQ(fieldText("Distance"), "12.00");
+    scene()->wheelTurned(-240, Qt::NoModifier);
+    EXPECT_FLOAT_EQ(target(0)->Distance, 10.0f);
+
+    struct Key {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        bool taken;
+        float x, y, distance;
+    };
+    const Key keys[] = {
+        {Qt::Key_PageDown, Qt::ControlModifier | Qt::AltModifier, true, 420, 360, -10},
+        {Qt::Key_PageUp, Qt::AltModifier, true, 420, 360, 0},
+        {Qt::Key_Left, Qt::NoModifier, true, 419, 360, 0},
+        {Qt::Key_Right, Qt::ControlModifier, true, 424, 360, 0},
+        {Qt::Key_Up, Qt::AltModifier, true, 424, 350, 0},
+        {Qt::Key_Down, Qt::ControlModifier | Qt::AltModifier, true, 424, 370, 0},
+        {Qt::Key_A, Qt::NoModifier, false, 424, 370, 0},
+    };
+    for (const Key& k : keys) {
+        EXPECT_EQ(stageEdit()->onPreviewKeyDown(scene(), k.key, k.modifiers), k.taken) << k.key;
+        EXPECT_FLOAT_EQ(target(0)->X, k.x) << k.key;
+        EXPECT_FLOAT_EQ(target(0)->Y, k.y) << k.key;
+        EXPECT_FLOAT_EQ(target(0)->Distance, k.distance) << k.key;
+    }
+    // Keys whose source is not the scene view are left to their element.
+    EXPECT_FALSE(stageEdit()->onPreviewKeyDown(field("PositionX"), Qt::Key_Left, Qt::NoModifier));
+    EXPECT_FLOAT_EQ(target(0)->X, 424);
+
+    // Delete asks and leaves the key unhandled; no keeps the target.
+    EXPECT_FALSE(stageEdit()->onPreviewKeyDown(scene(), Qt::Key_Delete, Qt::NoModifier));
+    EXPECT_EQ(kit::text(windowElement("ConfirmationMessage")).toStdString(),
+              "Are you sure you want to delete the target?");
+    answer(false);
+    EXPECT_EQ(editor::currentTargetManager()->size(), 2u);
+    stageEdit()->deleteSelectedTarget();
+    answer(true);
+    EXPECT_EQ(infoMessage(), "The target was deleted.");
+    click("InfoButton");
+    EXPECT_EQ(editor::currentTargetManager()->size(), 1u);
+    EXPECT_EQ(course()->selectedTargetIndex, -1);
+    EXPECT_FLOAT_EQ(target(0)->X, 860);
+}
+
+TEST_F(SceneTest, TheContextMenuShowsTheTargetItemsOnlyOverATargetAndBlocksInput) {
+    openStage();
+    const char* const items[] = {"CenterHorizontallyMenu", "CenterVerticallyMenu", "MoveToLeftMenu",
+                                 "MoveToRightMenu",        "MoveToTopMenu",        "MoveToBottomMenu",
+                                 "SeparatorMenu",          "EditTargetMenu",       "DuplicateTargetMenu",
+                                 "DeleteTargetMenu"};
+    scene()->buttonDown(onView(860, 360));
+    scene()->buttonUp();
+    ASSERT_EQ(course()->selectedTargetIndex, 1);
+    frame();
+
+    // Over empty scene: every target item collapsed, the selection kept.
+    scene()->openContextMenu(QPointF(10, 10));
+    QObject* menu = field("SceneMenu");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->property("opened").toBool() || menu->property("visible").toBool());
+    for (const char* item : items) {
+        ASSERT_NE(field(item), nullptr) << item;
+        EXPECT_FALSE(field(item)->property("visible").toBool()) << item;
+    }
+    EXPECT_EQ(course()->selectedTargetIndex, 1);
+    EXPECT_TRUE(scene()->contextMenuOpen());
+    // While it is open, clicks, moves and the wheel do nothing.
+    scene()->buttonDown(onView(420, 360));
+    scene()->mouseMoved(onView(500, 400), Qt::NoModifier);
+    scene()->wheelTurned(120, Qt::NoModifier);
+    EXPECT_EQ(course()->selectedTargetIndex, 1);
+    EXPECT_FLOAT_EQ(target(1)->X, 860);
+    EXPECT_FLOAT_EQ(target(1)->Distance, 7);
+    QMetaObject::invokeMethod(menu, "close");
+    for (int i = 0; i < 100 && scene()->contextMenuOpen(); ++i) QTest::qWait(10);
+    EXPECT_FALSE(scene()->contextMenuOpen());
+
+    // Over a target: it is selected, without a redraw.
+    EXPECT_FALSE(editor::sceneDirty);
+    scene()->openContextMenu(onView(420, 360));
+    EXPECT_EQ(course()->selectedTargetIndex, 0);
+    EXPECT_TRUE(target(0)->selected);
+    EXPECT_FALSE(target(1)->selected);
+    EXPECT_FALSE(editor::sceneDirty);
+    for (const char* item : items) EXPECT_TRUE(field(item)->property("visible").toBool()) << item;
+
+    // The menu's items align the selected target.
+    struct Align {
+        const char* item;
+        float x, y;
+    };
+    const editor::TargetBounds b = target(0)->bounds;
+    const Align aligns[] = {
+        {"CenterHorizontallyMenu", 640, 360},
+        {"MoveToTopMenu", 640, b.height / 2},
+        {"MoveToRightMenu", 1280 - b.width / 2, b.height / 2},
+        {"MoveToBottomMenu", 1280 - b.width / 2, 720 - b.height / 2},
+        {"MoveToLeftMenu", b.width / 2, 720 - b.height / 2},
+        {"CenterVerticallyMenu", b.width / 2, 360},
+    };
+    for (const Align& a : aligns) {
+        ASSERT_TRUE(kit::click(field(a.item))) << a.item;
+        EXPECT_FLOAT_EQ(target(0)->X, a.x) << a.item;
+        EXPECT_FLOAT_EQ(target(0)->Y, a.y) << a.item;
+        EXPECT_TRUE(editor::sceneDirty);
+    }
+    scene()->contextMenuClosing();
+    frame();
+    saveScreenshot(scene()->picture(), "scene-aligned-left");
+    // The target now touches the left edge: the outline is in column 0, and the
+    // place it left is the background again.
+    EXPECT_TRUE(isOutlineRed(pixel(0, 360)));
+    EXPECT_FALSE(isOutlineRed(pixel(static_cast<int>(b.left), 360)));
+}
+
+TEST_F(SceneTest, MovedAndDeletedTargetsLeaveNoTrailsOnAStageWithoutBackground) {
+    openStage();
+    course()->stageManager->background.reset();
+    scene()->buttonDown(onView(420, 360));
+    scene()->buttonUp();
+    frame();
+    const int oldX = 420, oldY = 360;
+    EXPECT_NE(pixel(oldX, oldY), qRgb(0, 0, 0));
+    stageEdit()->onPreviewKeyDown(scene(), Qt::Key_Up, Qt::ControlModifier | Qt::AltModifier);
+    for (int i = 0; i < 10; ++i) stageEdit()->onPreviewKeyDown(scene(), Qt::Key_Up, Qt::ControlModifier | Qt::AltModifier);
+    frame();
+    // 220 pixels up: the old centre is cleared.
+    EXPECT_EQ(pixel(oldX, oldY), qRgb(0, 0, 0));
+}
+
+TEST_F(SceneTest, PositionDistanceAndUnitFieldsWriteTheSelectedTarget) {
+    openStage();
+    scene()->buttonDown(onView(420, 360));
+    scene()->buttonUp();
+    editor::courseModified = false;
+
+    kit::setText(field("PositionX"), "5");
+    EXPECT_FLOAT_EQ(target(0)->X, 5);
+    EXPECT_EQ(fieldText("PositionX"), "5.00");
+    EXPECT_TRUE(editor::courseModified);
+    kit::setText(field("PositionY"), "5");
+    EXPECT_FLOAT_EQ(target(0)->Y, 5);
+    EXPECT_EQ(fieldText("PositionY"), "5");
+
+    testsupport::resetLog();
+    kit::setText(field("PositionX"), "abc");
+    EXPECT_FLOAT_EQ(target(0)->X, 0);
+    EXPECT_TRUE(testsupport::logContains("convertStringToFloat: Error"));
+
+    kit::setText(field("Distance"), "");
+    EXPECT_FLOAT_EQ(target(0)->Distance, 7);
+    kit::setText(field("Distance"), "9");
+    EXPECT_FLOAT_EQ(target(0)->Distance, 9);
+
+    // Yards to metres: the number stays, the displayed size follows the unit.
+    const float width = target(0)->bounds.width;
+    kit::setSelectedIndex(field("Units"), 4);
+    EXPECT_EQ(target(0)->Units, 4);
+    EXPECT_FLOAT_EQ(target(0)->Distance, 9);
+    EXPECT_NE(target(0)->bounds.width, width);
+}
+
+TEST_F(SceneTest, BackStoresParTimeAndRoundLimitAndClosesTheStage) {
+    openStage();
+    EXPECT_EQ(fieldText("ParTime"), "30");
+    EXPECT_EQ(fieldText("RoundLimit"), "6");
+    EXPECT_EQ(fieldText("PositionX"), "");  // no target selected on opening
+    EXPECT_FALSE(editor::courseModified);
+    kit::setText(field("ParTime"), "30.5");
+    kit::setText(field("RoundLimit"), "");
+    EXPECT_TRUE(editor::courseModified);
+    std::shared_ptr<editor::Stage> stage = course()->stageManager->getCurrentStage();
+    ASSERT_TRUE(kit::click(field("BackButton")));
+    EXPECT_EQ(stage->ParTime, 30);
+    EXPECT_EQ(stage->RoundLimit, 0);
+    EXPECT_EQ(course()->stageManager->currentStageIndex, -1);
+    EXPECT_EQ(window->requestedPage(), MainWindow::StageSelectionPage);
+}
+
+TEST_F(SceneTest, DuplicateProposesTheNameWithCopyAndKeepsTheSelection) {
+    openStage();
+    scene()->buttonDown(onView(420, 360));
+    scene()->buttonUp();
+    target(0)->Name = "Left";
+    ASSERT_TRUE(kit::click(field("DuplicateButton")));
+    EXPECT_EQ(kit::text(windowElement("InputText")).toStdString(), "Left Copy");
+    enter("Left Twin");
+    EXPECT_EQ(infoMessage(), "The target was duplicated.");
+    ASSERT_EQ(editor::currentTargetManager()->size(), 3u);
+    EXPECT_EQ(target(2)->Name, "Left Twin");
+    EXPECT_FLOAT_EQ(target(2)->X, 420);
+    EXPECT_EQ(course()->selectedTargetIndex, 0);
+    // The edit button leads to the target page.
+    click("InfoButton");
+    ASSERT_TRUE(kit::click(field("EditTargetButton")));
+    EXPECT_EQ(window->requestedPage(), MainWindow::TargetEditPage);
+}
