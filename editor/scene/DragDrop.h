@@ -20,6 +20,8 @@
 #include <QPointF>
 #include <QPointer>
 
+#include "platform/qtkit/Command.h"
+
 namespace kit {
 class Command;
 }

@@ -307,7 +307,11 @@ TEST_F(CourseSelectionTest, ExitStoresTheCategoryEvenOnNoAndYesEndsTheApplicatio
 
     click("ExitButton");
     QTimer::singleShot(0, [this] { answer(true); });
-    QTimer::singleShot(5000, [] { QCoreApplication::exit(7); });
+    // The guard ends with the test, so that it cannot end a later test's loop.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    guard.start(5000);
     EXPECT_EQ(QApplication::exec(), 0);
 
     stop();

@@ -87,8 +87,12 @@ TEST_F(MainWindowTest, ClosingWithUnsavedChangesAsksFirst) {
     QCloseEvent again;
     QCoreApplication::sendEvent(window, &again);
     QTimer::singleShot(0, [this] { answer(true); });
-    // Only a safety net: a busy machine may take seconds to close the window.
-    QTimer::singleShot(30000, [] { QCoreApplication::exit(7); });
+    // A safety net that ends with the test, so that it cannot end a later
+    // test's loop; a busy machine may take seconds to close the window.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    guard.start(30000);
     EXPECT_EQ(QApplication::exec(), 0);
 }
 

@@ -6,7 +6,11 @@
 #include <QDir>
 #include <QImage>
 #include <QTest>
+#include <QWheelEvent>
+#include <QQuickItem>
+#include <QCoreApplication>
 
+#include "coursefile/Background.h"
 #include "coursefile/Course.h"
 #include "coursefile/EditorHooks.h"
 #include "coursefile/Stage.h"
@@ -15,7 +19,11 @@
 #include "coursefile/TargetManager.h"
 #include "coursefile/render/OffscreenRenderer.h"
 #include "editor/app/Editor.h"
+#include "editor/app/BindableData.h"
+#include "editor/app/CourseDataObject.h"
 #include "editor/pages/StageEdit.h"
+#include "editor/scene/DragDrop.h"
+#include "platform/qtkit/Command.h"
 #include "editor/scene/SceneView.h"
 #include "platform/qtkit/Elements.h"
 
@@ -384,4 +392,218 @@ TEST_F(SceneTest, DuplicateProposesTheNameWithCopyAndKeepsTheSelection) {
     click("InfoButton");
     ASSERT_TRUE(kit::click(field("EditTargetButton")));
     EXPECT_EQ(window->requestedPage(), MainWindow::TargetEditPage);
+}
+
+// The whole placement by the author's own input on the shown window: a target
+// dragged from the image list onto the scene, selected, moved with the mouse,
+// the keys and the wheel, aligned through the context menu, its timing,
+// motion, sounds and score token set on the target page, then saved.
+class SceneInputTest : public SceneTest {
+protected:
+    QPoint windowPoint(QQuickItem* item, QPointF local) const { return item->mapToScene(local).toPoint(); }
+    QPoint scenePoint(float sx, float sy) const { return windowPoint(scene(), onView(sx, sy)); }
+    void drag(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::mousePress(window, Qt::LeftButton, modifiers, from);
+        for (int i = 1; i <= 4; ++i)
+            QTest::mouseEvent(QTest::MouseMove, window, Qt::NoButton, modifiers, from + (to - from) * i / 4);
+        QTest::mouseRelease(window, Qt::LeftButton, modifiers, to);
+    }
+    void wheel(QPoint at, int delta, Qt::KeyboardModifiers modifiers) {
+        QWheelEvent event(QPointF(at), QPointF(window->mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          modifiers, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(window, &event);
+    }
+    QQuickItem* targetEntry(int index) const {
+        auto* list = qobject_cast<QQuickItem*>(field("TargetImages"));
+        QQuickItem* entry = nullptr;
+        if (list) QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, index));
+        return entry;
+    }
+    QObject* targetPage(const char* name) const { return page("TargetEdit")->findElement(QLatin1String(name)); }
+};
+
+TEST_F(SceneInputTest, ATargetIsDroppedMovedAlignedEditedAndSaved) {
+    openStage();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    frame();
+    const int before = static_cast<int>(editor::currentTargetManager()->size());
+    editor::ImageData* image = editor::viewModel()->targetImages()->item(0);
+    ASSERT_NE(image, nullptr);
+    QQuickItem* entry = targetEntry(0);
+    ASSERT_NE(entry, nullptr);
+
+    // Drag and drop: the new target is centred on the drop point and selected.
+    drag(windowPoint(entry, QPointF(36, 36)), scenePoint(600, 300));
+    ASSERT_EQ(static_cast<int>(editor::currentTargetManager()->size()), before + 1);
+    std::shared_ptr<editor::Target> placed = target(before);
+    EXPECT_EQ(placed->Image, image->name().toStdString());
+    EXPECT_FLOAT_EQ(placed->X, 600);
+    EXPECT_FLOAT_EQ(placed->Y, 300);
+    EXPECT_EQ(course()->selectedTargetIndex, before);
+    EXPECT_EQ(placed->Name, editor::translate("NewTargetTitle"));
+    EXPECT_EQ(editor::viewModel()->draggedItem(), nullptr);  // the drag has ended
+    EXPECT_TRUE(editor::courseModified);
+    frame();
+    saveScreenshot(scene()->picture(), "scene-dropped");
+
+    // Select and move with the mouse: 40 right and 20 down on the scene.
+    drag(scenePoint(600, 300), scenePoint(640, 320));
+    EXPECT_EQ(course()->selectedTargetIndex, before);
+    EXPECT_FLOAT_EQ(placed->X, 640);
+    EXPECT_FLOAT_EQ(placed->Y, 320);
+    EXPECT_EQ(fieldText("PositionX"), "640.00");
+    // With Alt held the target moves only across (when the window system
+    // passes Alt drags to the window at all).
+    drag(scenePoint(640, 320), scenePoint(680, 360), Qt::AltModifier);
+    EXPECT_FLOAT_EQ(placed->X, 680);
+    EXPECT_FLOAT_EQ(placed->Y, 320);
+
+    // Keys reach the scene once a click on the target gave it the focus.
+    EXPECT_TRUE(scene()->hasActiveFocus());
+    QTest::keyClick(window, Qt::Key_Left, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_Down);
+    EXPECT_FLOAT_EQ(placed->X, 675);
+    EXPECT_FLOAT_EQ(placed->Y, 321);
+    const float distance = placed->Distance;
+    QTest::keyClick(window, Qt::Key_PageUp, Qt::AltModifier);
+    EXPECT_FLOAT_EQ(placed->Distance, distance + 10);
+    wheel(scenePoint(675, 321), -120, Qt::ControlModifier);
+    EXPECT_FLOAT_EQ(placed->Distance, distance + 5);
+    const float width = placed->bounds.width;
+    // The buttons take the modifiers held now: none, once a plain key was pressed.
+    QTest::keyClick(window, Qt::Key_A);
+    ASSERT_TRUE(kit::click(field("UpButton")));
+    EXPECT_FLOAT_EQ(placed->Distance, distance + 6);
+    EXPECT_LT(placed->bounds.width, width);  // farther is smaller
+
+    // The context menu over the target, and its item, clicked.
+    QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier, scenePoint(675, 321));
+    EXPECT_TRUE(scene()->contextMenuOpen());
+    auto* item = qobject_cast<QQuickItem*>(field("CenterHorizontallyMenu"));
+    ASSERT_NE(item, nullptr);
+    for (int i = 0; i < 50 && !item->isVisible(); ++i) QTest::qWait(10);
+    ASSERT_TRUE(item->isVisible());
+    QTest::qWait(50);
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, windowPoint(item, QPointF(item->width() / 2, item->height() / 2)));
+    EXPECT_FLOAT_EQ(placed->X, 640);
+    EXPECT_FLOAT_EQ(placed->Y, 321);
+    for (int i = 0; i < 100 && scene()->contextMenuOpen(); ++i) QTest::qWait(10);
+    EXPECT_FALSE(scene()->contextMenuOpen());
+    frame();
+    saveScreenshot(scene()->picture(), "scene-centred");
+
+    // The target page: fields of a new target, then changed and stored by Back.
+    course()->RangeCard = "ArmyRangeCard";
+    editor::viewModel()->loadScoreTokens(1);  // the first card (0 is none)
+    ASSERT_GT(editor::viewModel()->scoreTokens()->count(), 2) << testsupport::logPage();
+    ASSERT_TRUE(kit::click(field("EditTargetButton")));
+    frame();
+    ASSERT_EQ(window->currentPage(), MainWindow::TargetEditPage);
+    EXPECT_EQ(kit::text(targetPage("FaceTime")).toStdString(), "5.000000");
+    EXPECT_EQ(kit::text(targetPage("ShowDelay")).toStdString(), "0.000000");
+    EXPECT_EQ(kit::text(targetPage("RequiredHits")).toStdString(), "0");
+    EXPECT_EQ(kit::selectedIndex(targetPage("FaceSound")), 0);
+    EXPECT_EQ(kit::selectedIndex(targetPage("ScoreTokens")), 0);
+    EXPECT_TRUE(kit::isEnabled(targetPage("ScoreTokens")));
+    kit::setSelectedIndex(targetPage("TargetAction"), 2);
+    kit::setChecked(targetPage("RepeatAction"), true);
+    kit::setText(targetPage("RepeatDelay"), "1.5");
+    kit::setSelectedIndex(targetPage("FaceSound"), 1);
+    kit::setSelectedIndex(targetPage("HitSound"), 1);
+    kit::setText(targetPage("ShowDelay"), "2");
+    kit::setText(targetPage("FaceTime"), "");  // kept
+    kit::setText(targetPage("RequiredHits"), "3");
+    kit::setSelectedIndex(targetPage("ScoreTokens"), 2);
+    const std::string token = editor::viewModel()->scoreTokens()->item(2)->getName().toStdString();
+    const std::string sound = editor::viewModel()->faceSounds()->item(1)->getName().toStdString();
+    ASSERT_TRUE(kit::click(targetPage("BackButton")));
+    frame();
+    EXPECT_EQ(window->currentPage(), MainWindow::StageEditPage);
+    EXPECT_EQ(placed->TargetAction, 2);
+    EXPECT_TRUE(placed->RepeatAction);
+    EXPECT_FLOAT_EQ(placed->RepeatActionDelay, 1.5f);
+    EXPECT_EQ(placed->FaceSound, sound);
+    EXPECT_EQ(placed->Sound, sound);
+    EXPECT_FLOAT_EQ(placed->InitialDelay, 2.0f);
+    EXPECT_FLOAT_EQ(placed->ShowTime, 5.0f);
+    EXPECT_EQ(placed->HitsToDisable, 3);
+    EXPECT_EQ(placed->ScoreToken, token);
+
+    // Saved, the course file holds the target as placed.
+    ASSERT_TRUE(course()->save());
+    const std::string saved = testsupport::readText(work("Courses/Samples/Basic Drill.crs"));
+    EXPECT_NE(saved.find("<X>640.000000</X>"), std::string::npos);
+    EXPECT_NE(saved.find("<Y>321.000000</Y>"), std::string::npos);
+    EXPECT_NE(saved.find("<ScoreToken>" + token + "</ScoreToken>"), std::string::npos);
+    EXPECT_NE(saved.find("<RepeatActionDelay>1.500000</RepeatActionDelay>"), std::string::npos);
+    EXPECT_NE(saved.find("<HitsToDisable>3</HitsToDisable>"), std::string::npos);
+    window->hide();
+}
+
+TEST_F(SceneTest, DropsReplaceTheImageOfTheirOwnKindAndAddOtherwise) {
+    openStage();
+    std::string other;
+    auto* images = editor::viewModel()->targetImages();
+    for (int i = 0; i < images->count() && other.empty(); ++i) {
+        if (images->item(i)->name().toStdString() != target(0)->Image) other = images->item(i)->name().toStdString();
+    }
+    ASSERT_FALSE(other.empty());
+    const float x = target(0)->X, distance = target(0)->Distance;
+    // On a target: its image is replaced, position and distance kept, the change kept.
+    editor::SceneDropBehavior::dropTarget(420, 360, other);
+    EXPECT_EQ(target(0)->Image, other);
+    EXPECT_FLOAT_EQ(target(0)->X, x);
+    EXPECT_FLOAT_EQ(target(0)->Distance, distance);
+    EXPECT_TRUE(editor::courseModified);
+    EXPECT_EQ(editor::currentTargetManager()->size(), 2u);
+    // An object on a target adds an object at the point.
+    const std::string object = editor::viewModel()->objectImages()->item(0)->name().toStdString();
+    editor::SceneDropBehavior::dropObject(420, 360, object);
+    ASSERT_EQ(editor::currentTargetManager()->size(), 3u);
+    EXPECT_TRUE(target(2)->isObject);
+    EXPECT_EQ(course()->selectedTargetIndex, 2);
+    // A background anywhere sets the course background.
+    editor::SceneDropBehavior drop;
+    editor::ImageData background(QString(), editor::viewModel()->backgroundImages()->item(1)->name(),
+                                 editor::ImageData::Background);
+    drop.drop(&background, 10, 10, 960, 540);
+    EXPECT_EQ(course()->stageManager->background->imageName(), background.name().toStdString());
+    // No open stage: nothing is added, the selection is still cleared.
+    course()->stageManager->currentStageIndex = -1;
+    editor::SceneDropBehavior::dropTarget(100, 100, other);
+    EXPECT_EQ(course()->selectedTargetIndex, -1);
+    course()->stageManager->currentStageIndex = 0;
+    EXPECT_EQ(editor::currentTargetManager()->size(), 3u);
+}
+
+TEST_F(SceneTest, ADragStartsAtTheFirstMoveAfterAPressAndEndsWithFalse) {
+    editor::DragBehavior behavior;
+    std::vector<QVariant> ends;
+    kit::Command end([&](const QVariant& v) { ends.push_back(v); });
+    editor::ImageData data(QString(), "Bullseye.png", editor::ImageData::Target);
+    behavior.setDataContext(&data);
+    behavior.setStartDragCommand(editor::viewModel()->startTargetDrag());
+    behavior.setEndDragCommand(&end);
+    int started = 0;
+    QObject::connect(&behavior, &editor::DragBehavior::dragStarted, [&](QObject*) { ++started; });
+    // Press and release without a move: no drag.
+    behavior.mouseLeftButtonDown();
+    behavior.mouseLeftButtonUp();
+    EXPECT_FALSE(behavior.mouseMove(5, 5));
+    behavior.mouseLeftButtonDown();
+    EXPECT_TRUE(behavior.mouseMove(3, 4));
+    EXPECT_FALSE(behavior.mouseMove(30, 40));  // one drag per press
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(behavior.dragStartOffset(), QPointF(3, 4));
+    EXPECT_NE(editor::viewModel()->draggedItem(), nullptr);
+    behavior.dragCompleted(false);
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_FALSE(ends[0].toBool());
+    editor::DragAdornerBehavior adorner;
+    adorner.setDragStartOffset(QPointF(3, 4));
+    adorner.dragOver(100, 50);
+    EXPECT_FLOAT_EQ(adorner.draggedItemX(), 97);
+    EXPECT_FLOAT_EQ(adorner.draggedItemY(), 46);
+    EXPECT_EQ(adorner.drop(), 0);
 }

@@ -44,14 +44,15 @@ Item {
         property alias label: caption.text
         property alias box: input
         property alias name: input.objectName
-        property var events: ({})
+        // The text box's handlers (the row itself has none).
+        property var boxEvents: ({})
         Layout.fillWidth: true
         Label { id: caption; color: "white"; Layout.preferredWidth: 110; font.pixelSize: 14 }
         TextField {
             id: input
             Layout.fillWidth: true
             selectByMouse: true
-            property var events: parent.events
+            property var events: parent.boxEvents
         }
     }
     component Command: Button {
@@ -113,13 +114,13 @@ Item {
         spacing: 6
 
         Label { text: "Stage"; color: "white"; font.pixelSize: 18 }
-        Field { label: "Par Time"; name: "ParTime"; events: ({ TextChanged: "OnParTimeChange" }) }
-        Field { label: "Round Limit"; name: "RoundLimit"; events: ({ TextChanged: "OnRoundLimitChange" }) }
+        Field { label: "Par Time"; name: "ParTime"; boxEvents: ({ TextChanged: "OnParTimeChange" }) }
+        Field { label: "Round Limit"; name: "RoundLimit"; boxEvents: ({ TextChanged: "OnRoundLimitChange" }) }
 
         Label { text: "Selected Target"; color: "white"; font.pixelSize: 18 }
-        Field { label: "Position X"; name: "PositionX"; events: ({ TextChanged: "OnXChange" }) }
-        Field { label: "Position Y"; name: "PositionY"; events: ({ TextChanged: "OnYChange" }) }
-        Field { label: "Distance"; name: "Distance"; events: ({ TextChanged: "OnDistanceChange" }) }
+        Field { label: "Position X"; name: "PositionX"; boxEvents: ({ TextChanged: "OnXChange" }) }
+        Field { label: "Position Y"; name: "PositionY"; boxEvents: ({ TextChanged: "OnYChange" }) }
+        Field { label: "Distance"; name: "Distance"; boxEvents: ({ TextChanged: "OnDistanceChange" }) }
         RowLayout {
             Layout.fillWidth: true
             Label { text: "Units"; color: "white"; Layout.preferredWidth: 110; font.pixelSize: 14 }
