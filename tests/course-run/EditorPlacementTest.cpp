@@ -113,7 +113,7 @@ TEST_F(EditorPlacement, ThePlayerDrawsTheTargetWhereTheEditorShowedIt) {
     frame();
     platform::Image frameImage;
     glFinish();
-    ASSERT_TRUE(player::getDisplay()->frameBuffer()->readImage(frameImage));
+    ASSERT_TRUE(player::Display::current()->frameBuffer()->readImage(frameImage));
     gltest::keepForInspection(frameImage, "editor-placement-player");
     ASSERT_EQ(frameImage.width, 1280);
     ASSERT_EQ(frameImage.height, 720);

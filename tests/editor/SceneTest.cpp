@@ -607,3 +607,48 @@ TEST_F(SceneTest, ADragStartsAtTheFirstMoveAfterAPressAndEndsWithFalse) {
     EXPECT_FLOAT_EQ(adorner.draggedItemY(), 46);
     EXPECT_EQ(adorner.drop(), 0);
 }
+
+TEST_F(SceneTest, TheTargetPageFillsWithoutChangesAndStoresOnlyThroughBack) {
+    openStage();
+    scene()->buttonDown(onView(420, 360));
+    scene()->buttonUp();
+    std::shared_ptr<editor::Target> t = target(0);
+    t->FaceSound = "Not A Sound";
+    t->ScoreToken = "Kept Token";
+    editor::courseModified = false;
+    auto targetPage = [this](const char* name) { return page("TargetEdit")->findElement(QLatin1String(name)); };
+    window->requestPage(MainWindow::TargetEditPage);
+    frame();
+    // Filling marks nothing; an unlisted sound shows the none entry; a course
+    // without a range card has its token list disabled.
+    EXPECT_FALSE(editor::courseModified);
+    EXPECT_EQ(kit::selectedIndex(targetPage("FaceSound")), 0);
+    EXPECT_FALSE(kit::isEnabled(targetPage("ScoreTokens")));
+    EXPECT_EQ(kit::text(targetPage("RepeatDelay")).toStdString(), "0.000000");
+
+    kit::setText(targetPage("RepeatDelay"), "");
+    kit::setText(targetPage("ShowDelay"), "");
+    kit::setText(targetPage("RequiredHits"), "x");
+    t->InitialDelay = 4.0f;
+    t->RepeatActionDelay = 2.0f;
+    testsupport::resetLog();
+    ASSERT_TRUE(kit::click(targetPage("BackButton")));
+    EXPECT_EQ(window->requestedPage(), MainWindow::StageEditPage);
+    EXPECT_EQ(t->FaceSound, "None");          // stored as the none entry
+    EXPECT_EQ(t->ScoreToken, "Kept Token");   // the list was not changed
+    EXPECT_FLOAT_EQ(t->RepeatActionDelay, 0.0f);  // empty stores 0
+    EXPECT_FLOAT_EQ(t->InitialDelay, 4.0f);       // empty keeps
+    EXPECT_EQ(t->HitsToDisable, 0);
+    EXPECT_TRUE(testsupport::logContains("convertStringToInt: Error"));
+    EXPECT_TRUE(editor::courseModified);
+
+    // Changing only the motion marks the course modified.
+    frame();
+    window->requestPage(MainWindow::TargetEditPage);
+    frame();
+    editor::courseModified = false;
+    kit::setSelectedIndex(targetPage("TargetAction"), 9);
+    ASSERT_TRUE(kit::click(targetPage("BackButton")));
+    EXPECT_EQ(t->TargetAction, 9);
+    EXPECT_TRUE(editor::courseModified);
+}
