@@ -41,9 +41,14 @@ void SceneRedrawWith50Targets(benchmark::State& state) {
     static int argc = 1;
     static char name[] = "editor_scene_bench";
     static char* argv[] = {name, nullptr};
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static kit::Application app(argc, argv, editor::kUiFolder);
-    editor::registerComponents(app);
+    // Made once and never destroyed: the engine outlives the benchmark's statics.
+    static kit::Application* made = [] {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        auto* application = new kit::Application(argc, argv, editor::kUiFolder);
+        editor::registerComponents(*application);
+        return application;
+    }();
+    kit::Application& app = *made;
     if (!editor::editorStartup()) {
         state.SkipWithError("start-up failed");
         return;
