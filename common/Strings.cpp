@@ -5,6 +5,7 @@
 #include <cctype>
 #include <charconv>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <limits>
@@ -232,19 +233,131 @@ std::string settingLineBool(const std::string& key, bool value) { return key + "
 // Date and time --------------------------------------------------------------------
 
 namespace {
-std::string formatNow(const std::string& picture) {
+
+bool localNow(std::tm& local) {
     std::time_t now = std::time(nullptr);
-    std::tm local{};
-    if (!localtime_r(&now, &local)) return std::string();
+    return localtime_r(&now, &local) != nullptr;
+}
+
+std::string strftimeText(const std::tm& when, const char* format) {
     char buf[1024];
-    size_t n = std::strftime(buf, sizeof buf, picture.c_str(), &local);
+    size_t n = std::strftime(buf, sizeof buf, format, &when);
     return std::string(buf, n);
 }
+
+std::string twoDigits(int value) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d", value);
+    return buf;
+}
+
+// Expands a date or time picture. Runs of one picture letter are one element;
+// quoted text is copied without its quotes.
+std::string expandPicture(const std::tm& when, const std::string& picture, bool date) {
+    std::string out;
+    size_t i = 0;
+    while (i < picture.size()) {
+        const char c = picture[i];
+        if (c == '\'') {
+            ++i;
+            while (i < picture.size()) {
+                if (picture[i] == '\'') {
+                    if (i + 1 < picture.size() && picture[i + 1] == '\'') {
+                        out += '\'';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                out += picture[i++];
+            }
+            continue;
+        }
+        size_t run = 1;
+        while (i + run < picture.size() && picture[i + run] == c) ++run;
+        const std::string letters = date ? "dMyg" : "hHmst";
+        if (letters.find(c) == std::string::npos) {
+            out.append(picture, i, run);
+            i += run;
+            continue;
+        }
+        if (date) {
+            switch (c) {
+                case 'd':
+                    if (run == 1) out += std::to_string(when.tm_mday);
+                    else if (run == 2) out += twoDigits(when.tm_mday);
+                    else out += strftimeText(when, run == 3 ? "%a" : "%A");
+                    break;
+                case 'M':
+                    if (run == 1) out += std::to_string(when.tm_mon + 1);
+                    else if (run == 2) out += twoDigits(when.tm_mon + 1);
+                    else out += strftimeText(when, run == 3 ? "%b" : "%B");
+                    break;
+                case 'y': {
+                    const int year = when.tm_year + 1900;
+                    if (run == 1) out += std::to_string(year % 100);
+                    else if (run == 2) out += twoDigits(year % 100);
+                    else out += std::to_string(year);
+                    break;
+                }
+                default:  // 'g': the era
+                    out += when.tm_year + 1900 > 0 ? "A.D." : "B.C.";
+                    break;
+            }
+        } else {
+            switch (c) {
+                case 'h': {
+                    const int h12 = when.tm_hour % 12 == 0 ? 12 : when.tm_hour % 12;
+                    out += run == 1 ? std::to_string(h12) : twoDigits(h12);
+                    break;
+                }
+                case 'H':
+                    out += run == 1 ? std::to_string(when.tm_hour) : twoDigits(when.tm_hour);
+                    break;
+                case 'm':
+                    out += run == 1 ? std::to_string(when.tm_min) : twoDigits(when.tm_min);
+                    break;
+                case 's': {
+                    // No seconds: drop the separator written since the last element as well.
+                    while (!out.empty() && !std::isalnum(static_cast<unsigned char>(out.back()))) out.pop_back();
+                    break;
+                }
+                default: {  // 't': AM/PM marker, its first letter for one 't'
+                    const std::string marker = strftimeText(when, "%p");
+                    out += run == 1 ? marker.substr(0, 1) : marker;
+                    break;
+                }
+            }
+        }
+        i += run;
+    }
+    return out;
+}
+
 }  // namespace
 
-std::string formatDate(const std::string& picture) { return formatNow(picture.empty() ? "%x" : picture); }
+std::string formatDateOf(const std::tm& when, const std::string& picture) {
+    if (picture.empty()) return strftimeText(when, "%x");
+    return expandPicture(when, picture, true);
+}
 
-std::string formatTime(const std::string& picture) { return formatNow(picture.empty() ? "%H:%M" : picture); }
+std::string formatTimeOf(const std::tm& when, const std::string& picture) {
+    if (picture.empty()) return strftimeText(when, "%H:%M");
+    return expandPicture(when, picture, false);
+}
+
+std::string formatDate(const std::string& picture) {
+    std::tm local{};
+    if (!localNow(local)) return std::string();
+    return formatDateOf(local, picture);
+}
+
+std::string formatTime(const std::string& picture) {
+    std::tm local{};
+    if (!localNow(local)) return std::string();
+    return formatTimeOf(local, picture);
+}
 
 std::string formatDateTime(const std::string& datePicture, const std::string& timePicture) {
     return formatDate(datePicture) + " " + formatTime(timePicture);

@@ -3,6 +3,7 @@
 // default, UTF-8 / UTF-16 conversion, settings lines, local date and time, hash.
 // Numbers are read and written without regard to the user's locale.
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 std::string boolToString(bool value);
@@ -36,10 +37,18 @@ std::string settingLineInt(const std::string& key, int32_t value);
 std::string settingLineFloat(const std::string& key, float value, bool twoDecimals);
 std::string settingLineBool(const std::string& key, bool value);
 
-// Local date and time in the user's locale (strftime pictures; empty = locale default).
+// Local date and time now, in the user's locale, from date and time pictures:
+// "d" "dd" day, "ddd" "dddd" day name, "M" "MM" month, "MMM" "MMMM" month name,
+// "y" "yy" "yyyy" year, "g" era; "h" "hh" 12-hour, "H" "HH" 24-hour, "m" "mm"
+// minutes, "t" "tt" AM/PM marker; text in single quotes ('' is one quote) and
+// every other character are copied. An empty picture gives the locale's own
+// form. Times leave out seconds (and the separator before them).
 std::string formatDate(const std::string& picture);
 std::string formatTime(const std::string& picture);
 std::string formatDateTime(const std::string& datePicture, const std::string& timePicture);
+// The same for a given local time.
+std::string formatDateOf(const std::tm& when, const std::string& picture);
+std::string formatTimeOf(const std::tm& when, const std::string& picture);
 
 // "&", "<" and ">" as the predefined entities, for text placed in HTML or XML.
 std::string escapeMarkup(const std::string& text);

@@ -111,9 +111,42 @@ TEST(Hash, Djb2OverSignedBytes) {
 }
 
 TEST(DateTime, Pictures) {
-    EXPECT_EQ(formatDate("%Y").size(), 4u);
-    EXPECT_EQ(formatTime("%H:%M").size(), 5u);
-    std::string dt = formatDateTime("%Y", "%H");
+    std::tm when{};
+    when.tm_year = 2024 - 1900;
+    when.tm_mon = 4;  // May
+    when.tm_mday = 7;
+    when.tm_wday = 2;
+    when.tm_hour = 14;
+    when.tm_min = 3;
+    when.tm_sec = 9;
+    const struct {
+        const char* picture;
+        const char* date;
+    } dates[] = {
+        {"yyyyMMdd", "20240507"},
+        {"yy'-'MM'-'dd", "24-05-07"},
+        {"d/M/y", "7/5/24"},
+        {"dddd, MMMM d yyyy", "Tuesday, May 7 2024"},
+        {"ddd MMM", "Tue May"},
+        {"'Day' dd 'o''clock'", "Day 07 o'clock"},
+        {"%Y", "%Y"},
+    };
+    for (const auto& c : dates) EXPECT_EQ(formatDateOf(when, c.picture), c.date) << c.picture;
+    const struct {
+        const char* picture;
+        const char* time;
+    } times[] = {
+        {"HHmm", "1403"},
+        {"H:mm", "14:03"},
+        {"hh:mm tt", "02:03 PM"},
+        {"h:mm t", "2:03 P"},
+        {"HH:mm:ss", "14:03"},
+    };
+    for (const auto& c : times) EXPECT_EQ(formatTimeOf(when, c.picture), c.time) << c.picture;
+    // Now, in the same pictures.
+    EXPECT_EQ(formatDate("yyyyMMdd").size(), 8u);
+    EXPECT_EQ(formatTime("HH:mm").size(), 5u);
+    const std::string dt = formatDateTime("yyyy", "HH");
     EXPECT_EQ(dt.size(), 7u);
     EXPECT_EQ(dt[4], ' ');
 }
