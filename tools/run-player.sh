@@ -3,14 +3,18 @@
 #   tools/run-player.sh BUILD_FOLDER
 # With a display the player opens on the sample course "Lane Drill" (Space or a
 # click moves on, Escape ends a stage). Without one it runs under Xvfb while the
-# stand-in camera driver fires a scripted string of shots at the course, then
-# prints where the log, a picture of the final course totals and the results
-# file are.
+# stand-in camera driver fires a scripted string of shots at the course and,
+# where the print server is installed, presses Print in the final review with
+# a private print server of the run's own as the printer; then it prints where
+# the log, a picture of the final course totals, the results file and the
+# printed cards are.
 set -euo pipefail
 build="$(cd "${1:?usage: run-player.sh BUILD_FOLDER}" && pwd)"
 player="$build/player/tessaro"
 camera="$build/tools/fake-camera/fake-camera"
 grab="$build/tools/x-screenshot/x-screenshot"
+press="$build/tools/x-key/x-key"
+here="$(cd "$(dirname "$0")" && pwd)"
 for exe in "$player" "$camera" "$grab"; do
   [ -x "$exe" ] || { echo "run-player: $exe is missing; build first" >&2; exit 1; }
 done
@@ -76,6 +80,27 @@ shot 690 360
 pause 7000
 SHOTS
 
+# Print in the final review, to a private print server of this run.
+printing=""
+if [ -x "$press" ]; then
+  # shellcheck source=tools/print-server.sh
+  . "$here/print-server.sh"
+  if print_server_available; then
+    if print_server_start "$run/print" "RangeCards"; then
+      printing=yes
+      sed -i 's/^defaultPrinter = .*$/defaultPrinter = RangeCards/' "$run/Settings/Settings.ini"
+      cat >> "$run/shots.txt" <<'SHOTS'
+# Print: one range card per shooter; the message box is closed with Return.
+shot 546 680
+pause 5000
+SHOTS
+    else
+      echo "run-player: the private print server did not start (see $run/print/log); printing is left out" >&2
+      print_server_stop
+    fi
+  fi
+fi
+
 inner="$run/headless.sh"
 cat > "$inner" <<INNER
 #!/usr/bin/env bash
@@ -94,6 +119,7 @@ while [ ! -e "$run/camera.done" ]; do
   sleep 0.2
 done
 "$grab" "$run/totals.png"
+if [ -n "$printing" ]; then "$press" 640 360 Return || true; sleep 1; fi
 kill -TERM \$pid 2>/dev/null
 for i in \$(seq 1 100); do kill -0 \$pid 2>/dev/null || break; sleep 0.1; done
 kill -KILL \$pid 2>/dev/null || true
@@ -109,5 +135,15 @@ SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" xvfb-run -a -s "-screen 0 1280x720x2
 echo "run-player: log: $work/Log.html"
 echo "run-player: final totals: $run/totals.png"
 print_results
+if [ -n "$printing" ]; then
+  print_server_wait_idle 30 || echo "run-player: the print server still holds jobs" >&2
+  print_server_stop
+  cards=("$run"/print/out/card-*.ps)
+  if [ -e "${cards[0]}" ]; then
+    echo "run-player: printed range cards: ${cards[*]}"
+  else
+    echo "run-player: no range card was printed (see $work/Log.html and $run/print/log)" >&2
+  fi
+fi
 [ "$status" -eq 0 ] || echo "run-player: the camera driver ended with $status (see $run/camera.out)" >&2
 exit "$status"

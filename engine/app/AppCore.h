@@ -27,7 +27,7 @@ namespace player {
 
 class CameraInterface;
 class Course;
-class PrinterInterface;
+class RangeCardPrinter;
 class RunData;
 class ShotOffset;
 class UsageData;
@@ -81,7 +81,7 @@ extern const char* const kDefaultCourseName;
 extern const char* const kDefaultCoursePath;
 
 // Makes the range-card printer of a course; empty when it cannot be made.
-using PrinterFactory = std::function<std::shared_ptr<PrinterInterface>()>;
+using PrinterFactory = std::function<std::shared_ptr<RangeCardPrinter>()>;
 
 // The program-wide objects, in the order of creation. Main thread only.
 struct ProgramObjects {
@@ -131,7 +131,7 @@ std::shared_ptr<DisplayInterface> getDisplay();
 std::shared_ptr<ShotOffset> getShotOffset();
 std::shared_ptr<TextInterface> getTextInterface();
 // The range-card printer from the installed factory; empty without one.
-std::shared_ptr<PrinterInterface> createPrinterInterface();
+std::shared_ptr<RangeCardPrinter> createPrinterInterface();
 
 // The offsets of the first `lanes` shooter positions into the machine-wide
 // settings (the others keep the values held there), and the file written.

@@ -1,7 +1,7 @@
 #pragma once
 // What the run engine needs of the layers above it: the display and its
 // dialogs, the textures and images, the sounds, the course window, the text
-// of the lane bars and the control station. The engine owns these interfaces;
+// of the lane bars, the control station and the range-card printer. The engine owns these interfaces;
 // the player's presentation, station link and shell implement them, and a test
 // can put its own in their place (see ProgramObjects in AppCore.h).
 #include <cstdint>
@@ -121,6 +121,21 @@ public:
     virtual std::string screenName() const = 0;
     // Ends the client's thread, so that it can be joined.
     virtual void stop() = 0;
+};
+
+// The range-card printer as the course drives it: open a card template, clear
+// and fill its named fields, print one card per call, close.
+class RangeCardPrinter {
+public:
+    virtual ~RangeCardPrinter() = default;
+    // Opens the card template on the chosen printer; false (logged) when it cannot.
+    virtual bool open(const std::u16string& cardPath) = 0;
+    virtual void clearRegionTexts() = 0;
+    // False (logged) when the text cannot be set; the card still prints.
+    virtual bool setRegionText(const std::u16string& name, const std::u16string& text) = 0;
+    // One print job of the filled card; false (logged) when it was not taken.
+    virtual bool print() = 0;
+    virtual bool close() = 0;
 };
 
 }  // namespace player

@@ -132,7 +132,7 @@ std::shared_ptr<DisplayInterface> getDisplay() { return objects.display; }
 std::shared_ptr<ShotOffset> getShotOffset() { return objects.shotOffset; }
 std::shared_ptr<TextInterface> getTextInterface() { return objects.text; }
 
-std::shared_ptr<PrinterInterface> createPrinterInterface() {
+std::shared_ptr<RangeCardPrinter> createPrinterInterface() {
     return objects.printerFactory ? objects.printerFactory() : nullptr;
 }
 

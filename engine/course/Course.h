@@ -9,13 +9,18 @@
 #include <utility>
 #include <vector>
 
+#include "engine/results/RunData.h"
+
 class Rating;
 class SoundList;
 
 namespace player {
 
 class CourseMediaViewer;
-class PrinterInterface;
+class RangeCardPrinter;
+
+// The qualification field of the range card that gets the "1" for a stage total.
+const char* rangeCardRatingField(int total);
 class Stage;
 class StageManager;
 
@@ -69,12 +74,23 @@ public:
     bool isMediaShowing() const { return mediaShowing_; }
     const std::shared_ptr<CourseMediaViewer>& mediaViewer() const { return mediaViewer_; }
 
-    // Range cards are filled and printed by the player's presentation; the
-    // course keeps the printer interface (none in network mode), the card's
-    // name, its score tokens and the per-lane token counts.
+    // Range cards: the course names its card (a file of "RangeCards/"), keeps
+    // the card's score tokens and, per lane, how often each was hit; the
+    // printer belongs to the presentation (none in network mode).
+    static constexpr const char* kArmyRangeCard = "ArmyRangeCard.rcf";
     const std::string& rangeCardName() const { return rangeCard_; }
-    bool printRangeCard() { return false; }
-    const std::shared_ptr<PrinterInterface>& printerInterface() const { return printer_; }
+    // The review's print action: true when there was nothing to print or the
+    // cards were handed to the printer (see cardsPrinted, cardsFailed).
+    bool printRangeCard();
+    void loadRangeCardTokens();
+    // Tokens of engagements first to last ("ENG_<n>_" in the token) that the
+    // lane hit at least once.
+    int countEngagementHits(int lane, int first, int last) const;
+    bool printArmyRangeCard(const std::string& cardName);
+    const std::shared_ptr<RangeCardPrinter>& printerInterface() const { return printer_; }
+    // Cards handed to the printer and cards it refused in the latest print.
+    int cardsPrinted() const { return cardsPrinted_; }
+    int cardsFailed() const { return cardsFailed_; }
 
     std::shared_ptr<SoundList> soundList() const { return soundList_; }
     const std::vector<std::shared_ptr<Rating>>& ratings() const { return ratings_; }
@@ -84,7 +100,7 @@ public:
     const std::string& version() const { return version_; }
     const std::string& lightingCondition() const { return lightingCondition_; }
     const std::string& media() const { return media_; }
-    const std::vector<std::string>& scoreTokens() const { return scoreTokens_; }
+    const std::vector<std::string>& scoreTokens() const { return rangeCardTokens; }
     int passingScore() const { return passingScore_; }
     int scoreCondition() const { return scoreCondition_; }
     int ratingCondition() const { return ratingCondition_; }
@@ -92,13 +108,15 @@ public:
     float scaleY() const { return scaleY_; }
     bool isReady() const { return ready_; }
 
-    // Per lane, one (count, used) pair per score token.
-    std::array<std::vector<std::pair<int, bool>>, 5> tokenCounts;
+    // The range card's score tokens in file order, and per lane one
+    // (hits, hit) pair per token.
+    std::vector<std::string> rangeCardTokens;
+    TokenCounts laneTokenTallies;
 
 private:
     Course() = default;
     std::shared_ptr<CourseMediaViewer> mediaViewer_;
-    std::shared_ptr<PrinterInterface> printer_;
+    std::shared_ptr<RangeCardPrinter> printer_;
     std::string name_;
     std::string fileBaseName_;
     std::string description_;
@@ -106,7 +124,8 @@ private:
     std::string lightingCondition_;
     std::string rangeCard_;
     std::string media_;
-    std::vector<std::string> scoreTokens_;
+    int cardsPrinted_ = 0;
+    int cardsFailed_ = 0;
     float scaleX_ = 1.0f, scaleY_ = 1.0f;
     int passingScore_ = 0;
     int scoreCondition_ = 0;

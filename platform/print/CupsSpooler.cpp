@@ -92,6 +92,9 @@ public:
 
 private:
     static http_t* connect() {
+        // The server is read again from the environment (CUPS_SERVER) and the
+        // client configuration for every request, so a changed setting counts.
+        cupsSetServer(nullptr);
         return httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 3000, nullptr);
     }
 };

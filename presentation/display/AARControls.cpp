@@ -169,16 +169,28 @@ void AARControls::doAction(int i) {
             break;
         case Print: {
             if (!course) break;
-            course->printRangeCard();
-            std::string text = "Results are being printed.";
+            const bool printed = course->printRangeCard();
+            // Only cards the printer took are reported as being printed.
+            const bool failed = !printed || course->cardsFailed() > 0;
+            if (!failed && course->cardsPrinted() == 0) break;
+            std::string text = failed ? "Results could not be printed." : "Results are being printed.";
             std::string caption = "Print Status.";
             if (auto translations = getTranslations()) {
-                std::string t = translations->translate("SentToPrinter");
-                if (t != "SentToPrinter") text = t;
+                const char* key = failed ? "PrintFailed" : "SentToPrinter";
+                std::string t = translations->translate(key);
+                if (t != key) text = t;
                 std::string c = translations->translate("PrintStatus");
                 if (c != "PrintStatus") caption = c;
             }
-            platform::showInformationBox(text, caption);
+            if (!printed) {
+                Log::error("Range cards not printed");
+            } else if (failed) {
+                Log::error("Range cards not printed: %d of %d refused", course->cardsFailed(),
+                           course->cardsFailed() + course->cardsPrinted());
+            }
+            if (printStatus) printStatus(text, caption, failed);
+            else if (failed) platform::showErrorBox(text, caption);
+            else platform::showInformationBox(text, caption);
             break;
         }
         case Continue:

@@ -3,7 +3,9 @@
 // (previous target, zoom, print, continue, exit, next target) and two stage
 // arrows near the top, drawn in window pixels over the course and pressed with
 // the mouse or a shot while a stand-alone stage runs or its review is up.
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/gl/GL.h"
 
@@ -35,6 +37,9 @@ public:
     float scaleX = 1.0f, scaleY = 1.0f;
     float windowWidth = 1280.0f, windowHeight = 720.0f;
     bool reviewShown = false;
+    // Tells the outcome of the print action; the application's message box
+    // unless replaced (tests do).
+    std::function<void(const std::string& text, const std::string& caption, bool failed)> printStatus;
 
 private:
     AARControls() = default;

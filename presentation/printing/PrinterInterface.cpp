@@ -1,5 +1,7 @@
 #include "presentation/printing/PrinterInterface.h"
 
+#include <new>
+
 #include "common/CardPrint.h"
 #include "common/GlobalSettings.h"
 #include "common/Log.h"
@@ -10,52 +12,89 @@ namespace player {
 
 std::shared_ptr<PrinterInterface> PrinterInterface::create() {
     std::shared_ptr<PrinterInterface> printer(new PrinterInterface());
-    printer->card_ = std::make_unique<CCardPrint>();
-    if (!printer->card_) {
+    printer->cardPrinter_ = std::shared_ptr<CCardPrint>(new (std::nothrow) CCardPrint());
+    if (!printer->cardPrinter_ || !printer->copyPrinterList()) {
         Log::error("Unable to create card printer interface.");
         return nullptr;
     }
-    for (int i = 0; i < printer->card_->printerCount(); ++i) {
-        if (const char16_t* name = printer->card_->printerName(i)) printer->printers_.push_back(wideToUtf8(name));
-    }
-    // The machine-wide choice counts only when it names a listed printer exactly.
-    if (auto settings = getGlobalSettings()) {
-        for (const auto& name : printer->printers_) {
-            if (!settings->defaultPrinter.empty() && name == settings->defaultPrinter) {
-                printer->printerName_ = name;
-                break;
-            }
-        }
-    }
+    printer->selectPrinter();
     return printer;
 }
 
 PrinterInterface::~PrinterInterface() = default;
 
-bool PrinterInterface::printCard(const std::string& cardPath,
-                                 const std::vector<std::pair<std::string, std::string>>& fields) {
-    const std::u16string path = utf8ToWide(cardPath);
-    const std::u16string name = utf8ToWide(printerName_);
-    int rc = card_->open(path.c_str(), name.c_str());
+bool PrinterInterface::copyPrinterList() {
+    if (!cardPrinter_) {
+        Log::error("Card print interface is invalid.");
+        return false;
+    }
+    for (int i = 0; i < cardPrinter_->printerCount(); ++i) {
+        if (const char16_t* name = cardPrinter_->printerName(i)) printers_.emplace_back(name);
+    }
+    return true;
+}
+
+void PrinterInterface::selectPrinter() {
+    printerName_.clear();
+    auto settings = getGlobalSettings();
+    if (!settings || settings->defaultPrinter.empty()) return;
+    std::u16string wanted;
+    try {
+        wanted = utf8ToWide(settings->defaultPrinter);
+    } catch (const std::exception&) {
+        return;  // not UTF-8: it names no listed printer
+    }
+    for (const auto& name : printers_) {
+        if (name == wanted) {
+            printerName_ = name;
+            return;
+        }
+    }
+}
+
+bool PrinterInterface::open(const std::u16string& cardPath) {
+    if (!cardPrinter_) {
+        Log::error("Card print interface is invalid");
+        return false;
+    }
+    const int rc = cardPrinter_->open(cardPath.c_str(), printerName_.c_str());
     if (rc != 0) {
         Log::error("Unable to initialize card printer %d", rc);
-        card_->close();
         return false;
     }
-    card_->clearFieldTexts();
-    for (const auto& field : fields) {
-        const std::u16string key = utf8ToWide(field.first);
-        const std::u16string text = utf8ToWide(field.second);
-        rc = card_->setFieldText(key.c_str(), text.c_str());
-        if (rc != 0) Log::error("Unable to set region string %d", rc);  // the card prints without it
+    return true;
+}
+
+void PrinterInterface::clearRegionTexts() {
+    if (cardPrinter_) cardPrinter_->clearFieldTexts();
+}
+
+bool PrinterInterface::setRegionText(const std::u16string& name, const std::u16string& text) {
+    if (!cardPrinter_) return true;
+    const int rc = cardPrinter_->setFieldText(name.c_str(), text.c_str());
+    if (rc != 0) {
+        Log::error("Unable to set region string %d", rc);
+        return false;
     }
-    rc = card_->print();
+    return true;
+}
+
+bool PrinterInterface::print() {
+    if (!cardPrinter_) return true;
+    const int rc = cardPrinter_->print();
     if (rc != 0) {
         Log::error("Unable to print range card %d", rc);
-        card_->close();
         return false;
     }
-    rc = card_->close();
+    return true;
+}
+
+bool PrinterInterface::close() {
+    if (!cardPrinter_) {
+        Log::error("Card print interface is invalid");
+        return false;
+    }
+    const int rc = cardPrinter_->close();
     if (rc != 0) {
         Log::error("Unable to destroy card printer %d", rc);
         return false;

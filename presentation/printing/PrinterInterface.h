@@ -1,35 +1,45 @@
 #pragma once
-// The range-card printer: one CCardPrint with the printer chosen in the
-// machine-wide settings. (Filling the card's fields from a run is the range-card
-// printing's; this form prints the fields it is given.)
+// The player's range-card printer: the card printer with the printer chosen in
+// the machine-wide settings, driven by the course one card at a time (open,
+// clear the fields, set each field, print, and close at the end).
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
+
+#include "engine/app/Interfaces.h"
 
 class CCardPrint;
 
 namespace player {
 
-class PrinterInterface {
+class PrinterInterface : public RangeCardPrinter {
 public:
+    // Lists the printers and chooses one; empty (logged) when the card printer
+    // cannot be made.
     static std::shared_ptr<PrinterInterface> create();
-    ~PrinterInterface();
+    ~PrinterInterface() override;
 
-    // open, clear the fields, set each field, print, close; logs the failing
-    // step with its code and answers false (a field that cannot be set is logged
-    // and the card printed without it).
-    bool printCard(const std::string& cardPath, const std::vector<std::pair<std::string, std::string>>& fields);
-    // The chosen printer: the machine-wide settings' defaultPrinter when it is one
-    // of the listed printers (letter case counts); empty otherwise.
-    const std::string& printerName() const { return printerName_; }
-    const std::vector<std::string>& printers() const { return printers_; }
+    // Copies the card printer's printer names; false (logged) without a card printer.
+    bool copyPrinterList();
+    // The machine-wide settings' defaultPrinter when it is one of the listed
+    // printers (letter case counts); empty otherwise.
+    void selectPrinter();
+
+    bool open(const std::u16string& cardPath) override;
+    void clearRegionTexts() override;
+    bool setRegionText(const std::u16string& name, const std::u16string& text) override;
+    bool print() override;
+    bool close() override;
+
+    const std::u16string& printerName() const { return printerName_; }
+    const std::vector<std::u16string>& printers() const { return printers_; }
+    const std::shared_ptr<CCardPrint>& cardPrinter() const { return cardPrinter_; }
 
 private:
     PrinterInterface() = default;
-    std::unique_ptr<CCardPrint> card_;
-    std::string printerName_;
-    std::vector<std::string> printers_;
+    std::u16string printerName_;
+    std::vector<std::u16string> printers_;
+    std::shared_ptr<CCardPrint> cardPrinter_;
 };
 
 }  // namespace player

@@ -12,6 +12,7 @@
 #include "platform/gl/Texture.h"
 #include "platform/print/Print.h"
 #include "common/GlobalSettings.h"
+#include "common/Strings.h"
 #include "presentation/printing/PrinterInterface.h"
 #include "presentation/display/Dialogs.h"
 #include "presentation/display/Display.h"
@@ -394,8 +395,8 @@ TEST_F(Presentation, ThePrinterInterfaceTakesTheMachineWideChoiceOnlyWhenItIsLis
         settings->defaultPrinter = c.setting;
         auto printer = PrinterInterface::create();
         ASSERT_TRUE(printer);
-        EXPECT_EQ(printer->printers(), (std::vector<std::string>{"Lane Printer", "Office"}));
-        EXPECT_EQ(printer->printerName(), c.chosen);
+        EXPECT_EQ(printer->printers(), (std::vector<std::u16string>{u"Lane Printer", u"Office"}));
+        EXPECT_EQ(wideToUtf8(printer->printerName()), c.chosen);
     }
     platform::setPrintSpooler(nullptr);
 }
