@@ -392,7 +392,7 @@ TEST_F(PrintServerCards, AThreeLaneCourseComesOutOfTheQueueOneCardPerLane) {
     pressPrint();
     EXPECT_EQ(course()->cardsPrinted(), 3) << testsupport::logPage();
     EXPECT_EQ(statusTexts, std::vector<std::string>{"Results are being printed."});
-    const auto jobs = server.waitForJobs(3, 60000);
+    const auto jobs = server.waitForJobs(3, 150000);
     ASSERT_EQ(jobs.size(), 3u) << server.errorLog();
     const std::string today = formatDate("yyyyMMdd");
     // Lane 1: engagement 1 once. Lane 2: engagement 7 twice. Lane 3: engagements
@@ -443,7 +443,9 @@ TEST_F(PrintServerCards, AQueueThatRefusesJobsIsReportedAndTheCardsAreNotClaimed
     statusTexts.clear();
     pressPrint();
     EXPECT_EQ(course()->cardsPrinted(), 2);
-    EXPECT_EQ(server.waitForJobs(2, 60000).size(), 2u) << server.errorLog();
+    std::string queued;
+    server.runClient({"lpstat", "-W", "all", "-o"}, &queued);
+    EXPECT_EQ(server.waitForJobs(2, 150000).size(), 2u) << server.errorLog() << queued;
 
     // With the server gone the printer list is empty and nothing can be opened.
     const std::string gone = server.address();

@@ -271,6 +271,7 @@ void CupsServer::drain() {
     while (!stopping_) {
         // Blocks until the scheduler opens the pipe for a job (or stop() wakes it).
         const int fd = ::open(fifo_.c_str(), O_RDONLY);
+        if (fd < 0 && errno == EINTR) continue;
         if (fd < 0) break;
         std::string data;
         char buf[65536];
@@ -282,15 +283,27 @@ void CupsServer::drain() {
         }
         ::close(fd);
         if (data.empty()) continue;
-        // Written whole under another name first, so a waiter never sees half a job.
-        const std::string name = outputFolder() + "/job-" + std::to_string(++written) + ".ps";
-        {
-            std::ofstream out(name + ".part", std::ios::binary);
-            out << data;
+        // One opening of the pipe is normally one job, but the scheduler may
+        // open it for the next job before it closes it for the last: every
+        // document begins a file of its own.
+        std::vector<std::string> documents;
+        size_t start = 0;
+        for (size_t at = data.find("\n%!PS-Adobe"); at != std::string::npos; at = data.find("\n%!PS-Adobe", at + 1)) {
+            documents.push_back(data.substr(start, at + 1 - start));
+            start = at + 1;
         }
-        std::error_code ec;
-        fs::rename(name + ".part", name, ec);
-        jobsWritten_ = written;
+        documents.push_back(data.substr(start));
+        for (const std::string& document : documents) {
+            // Written whole under another name first, so a waiter never sees half a job.
+            const std::string name = outputFolder() + "/job-" + std::to_string(++written) + ".ps";
+            {
+                std::ofstream out(name + ".part", std::ios::binary);
+                out << document;
+            }
+            std::error_code ec;
+            fs::rename(name + ".part", name, ec);
+            jobsWritten_ = written;
+        }
     }
     drainDone_ = true;
 }
