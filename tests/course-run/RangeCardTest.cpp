@@ -141,7 +141,7 @@ protected:
 
     // Presses the Print button where it is drawn.
     void pressPrint() {
-        auto controls = getDisplay()->aarControls();
+        auto controls = Display::current()->aarControls();
         ASSERT_TRUE(controls);
         controls->printStatus = [this](const std::string& text, const std::string&, bool failed) {
             statusTexts.push_back(text);
