@@ -86,6 +86,8 @@ if [ -x "$press" ]; then
   # shellcheck source=tools/print-server.sh
   . "$here/print-server.sh"
   if print_server_available; then
+    # The print server's filters run as lp: they must reach the run's folder.
+    chmod 755 "$run"
     if print_server_start "$run/print" "RangeCards"; then
       printing=yes
       sed -i 's/^defaultPrinter = .*$/defaultPrinter = RangeCards/' "$run/Settings/Settings.ini"
