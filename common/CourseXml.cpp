@@ -67,11 +67,47 @@ std::string courseCloseLine(const std::string& indent, const char* tag) {
     return indent + "</" + tag + ">" + kCourseLineEnd;
 }
 
+namespace {
+
+// Where the root element begins: white space, an XML declaration, processing
+// instructions, comments and a document type before it are passed over here,
+// since the XML library refuses a processing instruction after a comment. An
+// unterminated one leaves the rest to the library, which reports it.
+size_t skipProlog(const std::string& text, size_t at) {
+    for (;;) {
+        while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+        if (text.compare(at, 2, "<?") == 0) {
+            const size_t end = text.find("?>", at + 2);
+            if (end == std::string::npos) return at;
+            at = end + 2;
+        } else if (text.compare(at, 4, "<!--") == 0) {
+            const size_t end = text.find("-->", at + 4);
+            if (end == std::string::npos) return at;
+            at = end + 3;
+        } else if (text.compare(at, 9, "<!DOCTYPE") == 0) {
+            size_t end = at + 9;
+            int depth = 0;
+            while (end < text.size() && (text[end] != '>' || depth > 0)) {
+                if (text[end] == '[') ++depth;
+                else if (text[end] == ']' && depth > 0) --depth;
+                ++end;
+            }
+            if (end >= text.size()) return at;
+            at = end + 1;
+        } else {
+            return at;
+        }
+    }
+}
+
+}  // namespace
+
 CourseXmlStatus parseCourseXml(const std::string& text, tinyxml2::XMLDocument& doc) {
     size_t start = 0;
     if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
         static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF)
         start = 3;
+    start = skipProlog(text, start);
     if (text.size() - start > kMaxCourseFileBytes) return CourseXmlStatus::Unreadable;
     doc.Clear();
     tinyxml2::XMLError err = doc.Parse(text.data() + start, text.size() - start);

@@ -10,11 +10,17 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+
+namespace {
+void noteCreated(const std::string& resolved);
+void noteDeleted(const std::string& resolved);
+}  // namespace
 
 // File -----------------------------------------------------------------------
 
@@ -36,8 +42,10 @@ bool File::openStream(const std::string& path, const char* how, int mode) {
         stream_ = nullptr;
     }
     failed_ = false;
-    FILE* f = std::fopen(resolvePath(path).c_str(), how);
+    const std::string resolved = resolvePath(path);
+    FILE* f = std::fopen(resolved.c_str(), how);
     if (!f) return false;
+    if (how[0] == 'w') noteCreated(resolved);
     stream_ = f;
     mode_ = mode == Binary ? Binary : Text;
     return true;
@@ -53,6 +61,13 @@ bool File::close() {
     ok = std::fclose(stream_) == 0 && ok;
     stream_ = nullptr;
     return ok && !failed_;
+}
+
+bool File::sync() {
+    if (!checkOpen()) return false;
+    if (std::fflush(stream_) != 0) failed_ = true;
+    else if (::fsync(::fileno(stream_)) != 0) failed_ = true;
+    return !failed_;
 }
 
 int32_t File::size() {
@@ -134,9 +149,65 @@ bool existsAsIs(const std::string& p) {
     return ::lstat(p.c_str(), &st) == 0;
 }
 
+std::string lowerAscii(const std::string& text) {
+    std::string out = text;
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+thread_local FolderListingCache* activeListings = nullptr;
+
+}  // namespace
+
+// Each kept folder: the lower-cased name of every entry to its name (the first
+// by name when several differ only in case).
+struct FolderListingCache::Listings {
+    std::map<std::string, std::map<std::string, std::string>> folders;
+};
+
+FolderListingCache::FolderListingCache() : previous_(activeListings), listings_(new Listings) {
+    activeListings = this;
+}
+
+FolderListingCache::~FolderListingCache() { activeListings = previous_; }
+
+struct FolderListingAccess {
+    static std::map<std::string, std::string>* folder(const std::string& folder, bool read) {
+        FolderListingCache* cache = activeListings;
+        if (!cache) return nullptr;
+        auto& folders = cache->listings_->folders;
+        auto it = folders.find(folder);
+        if (it != folders.end()) return &it->second;
+        if (!read) return nullptr;
+        std::map<std::string, std::string> names;
+        DIR* d = ::opendir(folder.c_str());
+        if (d) {
+            while (dirent* e = ::readdir(d)) {
+                const std::string name = e->d_name;
+                auto& kept = names[lowerAscii(name)];
+                if (kept.empty() || name < kept) kept = name;
+            }
+            ::closedir(d);
+        }
+        ++cache->listingsRead_;
+        return &folders.emplace(folder, std::move(names)).first->second;
+    }
+};
+
+namespace {
+
 // The entry of folder whose name equals want without regard to case (the first by name).
 bool findNoCase(const std::string& folder, const std::string& want, std::string& found) {
-    DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
+    const std::string key = folder.empty() ? std::string(".") : folder;
+    if (auto* names = FolderListingAccess::folder(key, true)) {
+        auto it = names->find(lowerAscii(want));
+        if (it == names->end()) return false;
+        found = it->second;
+        return true;
+    }
+    DIR* d = ::opendir(key.c_str());
     if (!d) return false;
     std::vector<std::string> hits;
     while (dirent* e = ::readdir(d)) {
@@ -147,6 +218,36 @@ bool findNoCase(const std::string& folder, const std::string& want, std::string&
     std::sort(hits.begin(), hits.end());
     found = hits.front();
     return true;
+}
+
+// The kept listing of a path's folder, and the path's name in it.
+std::map<std::string, std::string>* keptFolderOf(const std::string& resolved, std::string& name) {
+    if (!activeListings) return nullptr;
+    std::string p = resolved;
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    const size_t slash = p.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : p.substr(0, slash + 1);
+    name = slash == std::string::npos ? p : p.substr(slash + 1);
+    if (name.empty()) return nullptr;
+    return FolderListingAccess::folder(folder, false);
+}
+
+// Adds a name this thread has just created to its folder's kept listing.
+void noteCreated(const std::string& resolved) {
+    std::string name;
+    auto* names = keptFolderOf(resolved, name);
+    if (!names) return;
+    auto& kept = (*names)[lowerAscii(name)];
+    if (kept.empty() || name < kept) kept = name;
+}
+
+// Drops a name this thread has just deleted from its folder's kept listing.
+void noteDeleted(const std::string& resolved) {
+    std::string name;
+    auto* names = keptFolderOf(resolved, name);
+    if (!names) return;
+    auto it = names->find(lowerAscii(name));
+    if (it != names->end() && it->second == name) names->erase(it);
 }
 
 }  // namespace
@@ -223,9 +324,19 @@ bool directoryExists(const std::string& path) {
     return ::stat(resolvePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool createDirectory(const std::string& path) { return ::mkdir(resolvePath(path).c_str(), 0777) == 0; }
+bool createDirectory(const std::string& path) {
+    const std::string resolved = resolvePath(path);
+    if (::mkdir(resolved.c_str(), 0777) != 0) return false;
+    noteCreated(resolved);
+    return true;
+}
 
-bool deleteFile(const std::string& path) { return ::unlink(resolvePath(path).c_str()) == 0; }
+bool deleteFile(const std::string& path) {
+    const std::string resolved = resolvePath(path);
+    if (::unlink(resolved.c_str()) != 0) return false;
+    noteDeleted(resolved);
+    return true;
+}
 
 bool deleteDirectoryTree(const std::string& path) {
     std::string p = resolvePath(path);
@@ -337,8 +448,12 @@ std::u16string currentFolderWide() {
     return w;
 }
 
-bool writeFileWhole(const std::string& path, const std::string& content) {
-    std::string target = resolvePath(path);
+namespace {
+
+// Writes content to a new temporary file beside target (the target's mode, or
+// the umask's); its name in temporary. With sync, the data is on the disk
+// before it returns. False, with nothing left behind, on failure.
+bool writeTemporary(const std::string& target, const std::string& content, bool sync, std::string& temporary) {
     std::string tmpl = target + ".tmp-XXXXXX";
     int fd = ::mkstemp(tmpl.data());
     if (fd < 0) return false;
@@ -358,10 +473,63 @@ bool writeFileWhole(const std::string& path, const std::string& content) {
             done += static_cast<size_t>(n);
         }
     }
-    if (ok && ::fsync(fd) != 0) ok = false;
+    if (ok && sync && ::fsync(fd) != 0) ok = false;
     if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(tmpl.c_str(), target.c_str()) != 0) ok = false;
+    if (!ok) {
+        ::unlink(tmpl.c_str());
+        return false;
+    }
+    temporary = tmpl;
+    return true;
+}
+
+bool syncFileSystem() {
+    const int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::syncfs(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+FileBatch::~FileBatch() {
+    for (const Pending& p : pending_) ::unlink(p.temporary.c_str());
+}
+
+bool FileBatch::add(const std::string& path, const std::string& content) {
+    const std::string target = resolvePath(path);
+    std::string temporary;
+    if (!writeTemporary(target, content, false, temporary)) return false;
+    pending_.push_back(Pending{temporary, target});
+    // Later names of the batch find this one, as if it were written already.
+    noteCreated(target);
+    return true;
+}
+
+bool FileBatch::commit() {
+    if (pending_.empty()) return true;
+    if (!syncFileSystem()) return false;
+    size_t renamed = 0;
+    bool ok = true;
+    for (; renamed < pending_.size(); ++renamed) {
+        const Pending& p = pending_[renamed];
+        if (::rename(p.temporary.c_str(), p.target.c_str()) != 0) {
+            ok = false;
+            break;
+        }
+    }
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(renamed));
+    return syncFileSystem() && ok;
+}
+
+bool writeFileWhole(const std::string& path, const std::string& content) {
+    std::string target = resolvePath(path);
+    std::string tmpl;
+    if (!writeTemporary(target, content, true, tmpl)) return false;
+    bool ok = ::rename(tmpl.c_str(), target.c_str()) == 0;
     if (!ok) ::unlink(tmpl.c_str());
+    if (ok) noteCreated(target);
     return ok;
 }
 

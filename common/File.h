@@ -20,6 +20,9 @@ public:
     // Closes an open stream; false when flushing or closing failed (or none was open).
     bool close();
     bool isOpen() const { return stream_ != nullptr; }
+    // Flushes the stream and has the system put the file's data on the disk
+    // (before a rename makes it the file of record); false when either fails.
+    bool sync();
     // Length in bytes; -1 on a seek failure, 0 on a closed File.
     int32_t size();
     // Allocates buffer (count * itemSize) when it is empty, then reads count items.
@@ -46,6 +49,29 @@ private:
 // "\" to "/"; a path that does not exist as written is looked up again one
 // component at a time without regard to case. Returns the path to use.
 std::string resolvePath(const std::string& path);
+// While one is alive on a thread, the case-insensitive lookup of resolvePath
+// reads each folder's listing once and keeps it, and the files and folders
+// that this thread creates are added to the kept listings; without it, each
+// lookup reads the folder again. For work that creates many files in a few
+// folders (an archive import), where a listing per file would cost the square
+// of the files. The folders must not change behind its back while it lives.
+class FolderListingCache {
+public:
+    FolderListingCache();
+    ~FolderListingCache();
+    FolderListingCache(const FolderListingCache&) = delete;
+    FolderListingCache& operator=(const FolderListingCache&) = delete;
+    // How many folder listings were read while it lived (tests).
+    size_t listingsRead() const { return listingsRead_; }
+
+private:
+    friend struct FolderListingAccess;
+    FolderListingCache* previous_;
+    size_t listingsRead_ = 0;
+    struct Listings;
+    std::unique_ptr<Listings> listings_;
+};
+
 // Windows-style wildcard match of a file name: "*", "?", "*.*" matches every name,
 // no regard to case.
 bool wildcardMatch(const std::string& pattern, const std::string& name);
@@ -73,6 +99,32 @@ std::u16string currentFolderWide();
 // is renamed over the target only when every write and the close succeeded.
 // Text mode writes LF line ends as they are. False (target untouched) on failure.
 bool writeFileWhole(const std::string& path, const std::string& content);
+// Many files written whole as one batch, for work that writes thousands of
+// them (an archive import), where a sync of each file would cost more than all
+// the rest: add() writes each to a temporary name beside its target; commit()
+// has the system put them all on the disk at once and only then renames each
+// over its target, so a target holds its old content or its whole new one.
+// Temporaries not committed are removed with the batch.
+class FileBatch {
+public:
+    FileBatch() = default;
+    ~FileBatch();
+    FileBatch(const FileBatch&) = delete;
+    FileBatch& operator=(const FileBatch&) = delete;
+    // False (nothing left behind for this file) when it cannot be written.
+    bool add(const std::string& path, const std::string& content);
+    // False when the data cannot be synced or a rename fails; the files renamed
+    // before such a rename stay.
+    bool commit();
+
+private:
+    struct Pending {
+        std::string temporary;
+        std::string target;
+    };
+    std::vector<Pending> pending_;
+};
+
 // Reads a whole file; false when it cannot be opened or read.
 bool readFileWhole(const std::string& path, std::string& content);
 // Copies a file through writeFileWhole.

@@ -250,7 +250,7 @@ bool CourseEditor::writeTo(const std::string& path) {
         }
         if (stageManager && !stageManager->write(*file, in)) throw CourseWriteError("Error writing stages");
         writeCloseTag(*file, "", "Course");
-        if (!file->close()) throw CourseWriteError(kErrorWritingXml);
+        if (!file->sync() || !file->close()) throw CourseWriteError(kErrorWritingXml);
         if (std::rename(temporary.c_str(), target.c_str()) != 0) {
             throw CourseWriteError("Error creating XML file " + path);
         }

@@ -6,10 +6,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <new>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "common/CardPrint.h"
 #include "common/File.h"
+#include "common/IniReader.h"
 #include "common/Log.h"
 #include "common/SoundList.h"
 #include "common/Strings.h"
@@ -343,6 +347,15 @@ bool CourseExport::writeArchive(const std::string& folder) {
     }
 
     if (zip_close(archive) < 0) return fail("Unable to close zip file");
+    // On the disk before it takes the archive's name, as every file written whole.
+    const int written = ::open(partPath.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool synced = written >= 0 && ::fsync(written) == 0;
+    if (written >= 0) ::close(written);
+    if (!synced) {
+        std::remove(partPath.c_str());
+        Log::error("Unable to close zip file");
+        return false;
+    }
     if (std::rename(partPath.c_str(), finalPath.c_str()) != 0) {
         std::remove(partPath.c_str());
         Log::error("Unable to close zip file");
@@ -417,6 +430,43 @@ std::string CourseImport::entryTarget(const std::string& rawName) {
     return std::string();
 }
 
+namespace {
+
+CourseImport::Limits g_limits;
+bool g_limitsSet = false;
+
+// Every kind of file the export packs is restored (letter case ignored).
+bool writableExtension(const std::string& target) {
+    static const char* const writable[] = {".png", ".wav", ".xml", ".crs", ".dat", ".ini",
+                                           ".jpg", ".mp4", ".rcf", ".bmp", ".txt"};
+    std::string extension = fileExtension(target);
+    toLowerInPlace(extension);
+    return std::find_if(std::begin(writable), std::end(writable),
+                        [&](const char* e) { return extension == e; }) != std::end(writable);
+}
+
+}  // namespace
+
+CourseImport::Limits CourseImport::limits() {
+    if (g_limitsSet) return g_limits;
+    Limits limits;
+    if (!fileExists("EditorSettings.ini", true)) return limits;
+    std::shared_ptr<Settings> settings = Settings::create("EditorSettings.ini", false);
+    if (!settings) return limits;
+    const int64_t megabytes = settings->getInt("Settings", "ImportMaxMegabytes", -1);
+    const int64_t entries = settings->getInt("Settings", "ImportMaxEntries", -1);
+    const int64_t ratio = settings->getInt("Settings", "ImportMaxRatio", -1);
+    if (megabytes > 0) limits.maxTotalBytes = static_cast<uint64_t>(megabytes) * 1024 * 1024;
+    if (entries > 0) limits.maxEntries = static_cast<uint64_t>(entries);
+    if (ratio > 0) limits.maxRatio = static_cast<uint64_t>(ratio);
+    return limits;
+}
+
+void CourseImport::setLimits(const Limits& limits) {
+    g_limits = limits;
+    g_limitsSet = true;
+}
+
 bool CourseImport::extractArchive(const std::string& path) {
     int error = 0;
     zip* archive = zip_open(resolvePath(path).c_str(), ZIP_RDONLY, &error);
@@ -437,12 +487,19 @@ bool CourseImport::extractArchive(const std::string& path) {
     }
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     if (count < 0) return fail("Unable to read from zip file");
+    const Limits caps = limits();
+    if (static_cast<uint64_t>(count) > caps.maxEntries) {
+        Log::error("Refusing an archive of %lld entries: at most %llu are imported", static_cast<long long>(count),
+                   static_cast<unsigned long long>(caps.maxEntries));
+        return fail("Unable to import an archive with unsafe entries");
+    }
 
     // Every entry is checked before anything is written: an archive with a name
     // that leaves the resource folders, or with an oversized entry, writes nothing.
     struct Entry {
         std::string target;
         uint64_t size;
+        bool written = false;
     };
     std::vector<Entry> entries;
     bool hostile = false;
@@ -454,7 +511,7 @@ bool CourseImport::extractArchive(const std::string& path) {
             !(st.valid & ZIP_STAT_SIZE)) {
             return fail("Unable to read from zip file");
         }
-        Entry entry{entryTarget(raw), st.size};
+        Entry entry{entryTarget(raw), st.size, false};
         if (entry.target.empty()) {
             Log::error("Refusing archive entry outside the resource folders: %s", raw);
             hostile = true;
@@ -466,21 +523,46 @@ bool CourseImport::extractArchive(const std::string& path) {
     }
     if (hostile) return fail("Unable to import an archive with unsafe entries");
 
-    // Every kind of file the export packs is restored (letter case ignored).
-    static const char* const writable[] = {".png", ".wav", ".xml", ".crs", ".dat", ".ini",
-                                           ".jpg", ".mp4", ".rcf", ".bmp", ".txt"};
+    // What the entries declare is what they may write: the whole of it is held
+    // to the cap and to the free space before anything is written.
+    uint64_t total = 0;
+    for (Entry& entry : entries) {
+        entry.written = entry.size > 0 && writableExtension(entry.target);
+        if (entry.written) total += entry.size;
+    }
+    struct stat archiveFile;
+    const uint64_t archiveBytes =
+        ::stat(resolvePath(path).c_str(), &archiveFile) == 0 ? static_cast<uint64_t>(archiveFile.st_size) : 0;
+    const uint64_t ratioCap = (archiveBytes + 1024ull * 1024) * caps.maxRatio;
+    if (total > caps.maxTotalBytes || total > ratioCap) {
+        Log::error("Refusing an archive of %llu bytes that unpacks to %llu bytes: at most %llu are imported",
+                   static_cast<unsigned long long>(archiveBytes), static_cast<unsigned long long>(total),
+                   static_cast<unsigned long long>(std::min(caps.maxTotalBytes, ratioCap)));
+        return fail("Unable to import an archive with unsafe entries");
+    }
+    struct statvfs space;
+    if (total > 0 && ::statvfs(".", &space) == 0) {
+        const uint64_t available = static_cast<uint64_t>(space.f_bavail) * space.f_frsize;
+        if (available < kFreeSpaceReserve || total > available - kFreeSpaceReserve) {
+            Log::error("Unable to import the archive: it unpacks to %llu bytes and %llu are free",
+                       static_cast<unsigned long long>(total), static_cast<unsigned long long>(available));
+            return fail(nullptr);
+        }
+    }
+
+    // Each folder is read once for the case-insensitive lookup of its names,
+    // not once for every file written into it.
+    FolderListingCache listings;
+    // Written as one batch, synced once: a sync of each file would cost more
+    // than everything else the import does.
+    FileBatch files;
     for (zip_int64_t i = 0; i < count; ++i) {
         const Entry& entry = entries[static_cast<size_t>(i)];
-        std::string extension = fileExtension(entry.target);
-        toLowerInPlace(extension);
         if (entry.size == 0) {
-            if (extension.empty()) createDirectory(entry.target);
+            if (fileExtension(entry.target).empty()) createDirectory(entry.target);
             continue;
         }
-        if (std::find_if(std::begin(writable), std::end(writable),
-                         [&](const char* e) { return extension == e; }) == std::end(writable)) {
-            continue;
-        }
+        if (!entry.written) continue;
         std::string data;
         try {
             data.resize(static_cast<size_t>(entry.size));
@@ -497,9 +579,13 @@ bool CourseImport::extractArchive(const std::string& path) {
         }
         const bool complete = done == entry.size;
         if (zip_fclose(file) != 0 || !complete) return fail("Unable to read from zip file");
-        if (!writeFileWhole(entry.target, data)) return fail("Unable to create imported file");
+        if (!files.add(entry.target, data)) return fail("Unable to create imported file");
     }
     zip_discard(archive);
+    if (!files.commit()) {
+        Log::error("Unable to write to imported file");
+        return false;
+    }
     return true;
 }
 

@@ -104,11 +104,27 @@ public:
     // Largest entry the import unpacks.
     static constexpr uint64_t kMaxEntrySize = 256ull * 1024 * 1024;
 
+    // What one archive may unpack in all; an archive beyond either is refused
+    // whole. "EditorSettings.ini" may set them (section "Settings", keys
+    // "ImportMaxMegabytes", "ImportMaxEntries" and "ImportMaxRatio"); setLimits replaces them.
+    struct Limits {
+        uint64_t maxTotalBytes = 2048ull * 1024 * 1024;
+        uint64_t maxEntries = 100000;
+        // Unpacked bytes per byte of the archive file, beyond its first MiB
+        // (pictures, sounds and videos hardly compress; a zip bomb does).
+        uint64_t maxRatio = 100;
+    };
+    static Limits limits();
+    static void setLimits(const Limits& limits);
+    // Free bytes the import leaves on the data tree's file system beyond what it writes.
+    static constexpr uint64_t kFreeSpaceReserve = 64ull * 1024 * 1024;
+
     static std::shared_ptr<CourseImport> create();
 
     bool loadCatalogues();
     bool chooseAndImport();
-    bool extractArchive(const std::string& path);
+    // Unpacks the archive into the working folder (no stock check).
+    static bool extractArchive(const std::string& path);
 
     // The data-tree name an entry's name stands for ("\" read as "/", names
     // that are not UTF-8 read as Windows-1252); empty when the entry may not be

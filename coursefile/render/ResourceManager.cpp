@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "common/File.h"
+#include "common/ImageLimits.h"
 #include "common/Log.h"
 #include "common/Strings.h"
 #include "coursefile/EditorHooks.h"
@@ -39,6 +40,15 @@ unsigned decodeFile(const std::string& path, Decoded& out) {
     FILE* f = std::fopen(resolvePath(path).c_str(), "rb");
     if (!f) return kFileNotFound;
     int w = 0, h = 0, comp = 0;
+    // The header first: a picture beyond the limits is refused before decoding.
+    if (!stbi_info_from_file(f, &w, &h, &comp)) {
+        std::fclose(f);
+        return kNotDecodable;
+    }
+    if (!imageSizeRefusal(w, h).empty()) {
+        std::fclose(f);
+        return kOutOfMemory;
+    }
     uint8_t* data = stbi_load_from_file(f, &w, &h, &comp, 4);
     std::fclose(f);
     if (!data || w <= 0 || h <= 0) {

@@ -15,11 +15,10 @@ constexpr double kZeroMaxAngle = 0.7853981633974483;      // 45 degrees
 constexpr int kZeroMaxPasses = 1000;
 const char* const kSection = "Ammunition";
 
-double readReal(const Settings& settings, const std::string& path, const char* key, double current) {
-    if (!settings.has(kSection, key)) {
-        Log::error("Ammunition file %s has no %s, keeping %g", path.c_str(), key, current);
-        return current;
-    }
+// A missing key keeps the current value in silence; a malformed one is logged by
+// the settings reader and keeps it too.
+double readReal(const Settings& settings, const char* key, double current) {
+    if (!settings.has(kSection, key)) return current;
     return settings.getFloat(kSection, key, static_cast<float>(current));
 }
 }  // namespace
@@ -34,16 +33,13 @@ bool Ballistics::load(const std::string& path) {
     std::shared_ptr<Settings> settings = Settings::create(path, true);
     if (!settings) return false;
 
-    ballisticCoefficient_ = readReal(*settings, path, "BC", ballisticCoefficient_);
-    if (!settings->has(kSection, "DragFunction"))
-        Log::error("Ammunition file %s has no %s, keeping %d", path.c_str(), "DragFunction", dragModel_);
-    else
-        dragModel_ = settings->getInt(kSection, "DragFunction", dragModel_);
-    caliber_ = readReal(*settings, path, "Caliber", caliber_);
-    muzzleVelocity_ = readReal(*settings, path, "MuzzleVelocity", muzzleVelocity_);
-    weight_ = readReal(*settings, path, "Weight", weight_);
-    zeroRange_ = readReal(*settings, path, "ZeroRange", zeroRange_);
-    sightHeight_ = readReal(*settings, path, "SightHeight", sightHeight_);
+    ballisticCoefficient_ = readReal(*settings, "BC", ballisticCoefficient_);
+    dragModel_ = settings->getInt(kSection, "DragFunction", dragModel_);
+    caliber_ = readReal(*settings, "Caliber", caliber_);
+    muzzleVelocity_ = readReal(*settings, "MuzzleVelocity", muzzleVelocity_);
+    weight_ = readReal(*settings, "Weight", weight_);
+    zeroRange_ = readReal(*settings, "ZeroRange", zeroRange_);
+    sightHeight_ = readReal(*settings, "SightHeight", sightHeight_);
     path_ = path;
 
     usable_ = checkUsable();

@@ -20,6 +20,7 @@
 #include <cstring>
 
 #include "common/File.h"
+#include "common/ImageLimits.h"
 #include "common/Log.h"
 
 namespace platform {
@@ -31,6 +32,15 @@ bool Image::decode(const void* data, size_t size, Image& out, std::string* reaso
         return false;
     }
     int w = 0, h = 0, n = 0;
+    if (!stbi_info_from_memory(static_cast<const stbi_uc*>(data), static_cast<int>(size), &w, &h, &n)) {
+        if (reason) *reason = stbi_failure_reason() ? stbi_failure_reason() : "unknown format";
+        return false;
+    }
+    const std::string refusal = imageSizeRefusal(w, h);
+    if (!refusal.empty()) {
+        if (reason) *reason = refusal;
+        return false;
+    }
     stbi_uc* px = stbi_load_from_memory(static_cast<const stbi_uc*>(data), static_cast<int>(size), &w, &h, &n, 4);
     if (!px) {
         if (reason) *reason = stbi_failure_reason() ? stbi_failure_reason() : "unknown format";

@@ -3,7 +3,10 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <atomic>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 
 #include "common/Log.h"
 #include "platform/gl/Draw.h"
@@ -25,7 +28,21 @@ bool initVideo() {
 
 SDL_Window* sdl(void* w) { return static_cast<SDL_Window*>(w); }
 
+std::atomic<int> quitSignal{0};
+
+void onQuitSignal(int sig) { quitSignal.store(sig); }
+
 }  // namespace
+
+void Window::installQuitSignalHandlers() {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sa_handler = onQuitSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+}
 
 bool Window::displayAvailable() {
     const bool wasInit = SDL_WasInit(SDL_INIT_VIDEO) != 0;
@@ -148,6 +165,11 @@ void Window::setTitle(const std::string& title) { SDL_SetWindowTitle(sdl(window_
 void Window::raise() { SDL_RaiseWindow(sdl(window_)); }
 
 bool Window::pollEvent(WindowEvent& ev) {
+    if (quitSignal.exchange(0) != 0) {
+        ev = WindowEvent();
+        ev.type = WindowEvent::Quit;
+        return true;
+    }
     SDL_Event e;
     if (!SDL_PollEvent(&e)) return false;
     ev = WindowEvent();

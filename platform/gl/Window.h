@@ -52,6 +52,12 @@ public:
     static bool displaySize(int index, int& width, int& height);
     static int displayCount();
 
+    // SIGINT, SIGTERM and SIGHUP end the program cleanly: each only marks a
+    // quit, which pollEvent reports as a Quit event. The handlers replace
+    // whatever the process inherited, so a program started in the background
+    // by a script (SIGINT ignored) still ends on SIGINT; SDL installs none of its own.
+    static void installQuitSignalHandlers();
+
     int width() const;
     int height() const;
     // Drawable size in pixels (equals width / height without high-DPI scaling).

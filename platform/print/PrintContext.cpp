@@ -1,4 +1,5 @@
 #include "platform/print/Print.h"
+#include "common/ImageLimits.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -59,10 +60,10 @@ std::shared_ptr<PrintImage> PrintImage::load(const std::string& path) {
     int w = 0, h = 0, n = 0;
     // Check the picture's size before decoding, so a hostile header cannot
     // make the decoder allocate gigabytes.
-    if (!stbi_info(path.c_str(), &w, &h, &n) || w <= 0 || h <= 0 || w > 30000 || h > 30000) return nullptr;
+    if (!stbi_info(path.c_str(), &w, &h, &n) || !imageSizeRefusal(w, h).empty()) return nullptr;
     unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &n, 4);
     if (!pixels) return nullptr;
-    if (w <= 0 || h <= 0 || w > 30000 || h > 30000) {
+    if (!imageSizeRefusal(w, h).empty()) {
         stbi_image_free(pixels);
         return nullptr;
     }

@@ -313,6 +313,7 @@ int Main::run(const ShellSettings& settings, const FrameControl& frames) {
         update();
         draw();
         window->swapBuffers();
+        Log::flushIfDue();
         if (frameIndex_ == 0) pinLoadedLibraries();
         ++frameIndex_;
         if (frames_.frameLimit > 0 && frameIndex_ >= frames_.frameLimit) quitRequested.store(true);
@@ -343,6 +344,7 @@ int runPlayer(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) words.emplace_back(argv[i]);
     ShellSettings settings = prepareSettings(words);
     installCrashSignalHandler();
+    platform::Window::installQuitSignalHandlers();
     installMediaViewers();
     int rc = 0;
     {

@@ -412,6 +412,9 @@ bool GUILayer::loadRoot(const tinyxml2::XMLElement* root, const std::string& pat
         else if (tag == "AlignY")
             alignY(layout::text(child));
         else if (!container::addWidget(this, children, child, tag)) {
+            // A toggle button without a sprite fails its layout quietly; the
+            // dialog that asked for the layout reports it.
+            if (tag == "ToggleButton") return false;
             Log::error("Unable to load GUI layout %s: element \"%s\" on line %d failed", path.c_str(), tag.c_str(),
                        child->GetLineNum());
             return false;

@@ -1,5 +1,6 @@
 #include "presentation/gui/GlyphContext.h"
 
+#include <cmath>
 #include <algorithm>
 #include <cstring>
 
@@ -375,13 +376,17 @@ private:
 
 bool soundTrueType(const uint8_t* data, size_t size) { return FontCheck(data, size).sound(); }
 
-// Pixel size x 10 as a short; sizes beyond the range of a short are held at its end.
-short toIsize(float size) {
-    const float v = size * 10.0f;
+// A value x 10 as a short (pixel sizes, advances); values beyond the range of a
+// short are held at its end, so a font with absurd metrics cannot overflow it.
+short tenthsToShort(float value) {
+    const float v = value * 10.0f;
+    if (std::isnan(v)) return 0;
     if (!(v > -32768.0f)) return -32768;
     if (v >= 32767.0f) return 32767;
     return static_cast<short>(v);
 }
+
+short toIsize(float size) { return tenthsToShort(size); }
 
 }  // namespace
 
@@ -604,7 +609,7 @@ const CachedGlyph* GlyphContext::getGlyph(int fontId, uint32_t codepoint, short 
     c.y0 = static_cast<short>(gy);
     c.x1 = static_cast<short>(gx + gw);
     c.y1 = static_cast<short>(gy + gh);
-    c.xAdvance = static_cast<short>(scale * advance * 10.0f);
+    c.xAdvance = tenthsToShort(scale * static_cast<float>(advance));
     c.xOffset = static_cast<short>(x0 - 2);
     c.yOffset = static_cast<short>(y0 - 2);
     c.next = font.lookup[h];

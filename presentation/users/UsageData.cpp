@@ -93,8 +93,8 @@ bool UserSettings::readUser(const tinyxml2::XMLElement* element, int number) {
     return true;
 }
 
-void UserSettings::save() {
-    if (userCount() == 0) return;
+bool UserSettings::save() {
+    if (userCount() == 0) return true;
     std::string out = "<Users>\n";
     for (const auto& u : users_) {
         if (u.Index == -1) continue;
@@ -105,7 +105,7 @@ void UserSettings::save() {
         out += "\t</User>\n";
     }
     out += "</Users>\n";
-    writeFileWhole(path(), out);
+    return writeFileWhole(path(), out);
 }
 
 }  // namespace player

@@ -34,8 +34,9 @@ public:
     // Reads one User element; stores it in slot `number` when that is below 5.
     // True when the user is complete (Name, Image and an Index other than -1).
     bool readUser(const tinyxml2::XMLElement* element, int number);
-    // Rewrites the file with the set slots; nothing when no slot is set.
-    void save();
+    // Rewrites the file with the set slots; nothing when no slot is set. False
+    // when the file could not be written (it is then left as it was).
+    bool save();
     int userCount() const;
     std::string path() const;
     const UserEntry& user(int slot) const { return users_.at(static_cast<size_t>(slot)); }

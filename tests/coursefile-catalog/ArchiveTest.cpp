@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <unistd.h>
 
 #include "common/CardPrint.h"
+#include "common/File.h"
 #include "coursefile/EditorHooks.h"
 #include "coursefile/archive/CourseArchive.h"
 #include "tests/coursefile-catalog/CatalogFixture.h"
@@ -472,6 +475,96 @@ TEST_F(ArchiveTest, HugeDeclaredSizesAreRefused) {
     EXPECT_EQ(CourseImport::create(), nullptr);
     EXPECT_TRUE(testsupport::logContains("Refusing oversized archive entry")) << testsupport::logPage();
     EXPECT_TRUE(snapshot(work) == before);
+}
+
+// A zip bomb: about 1 MB on the disk, 1,000 entries of 1 MiB of zeros each.
+// The total it declares is refused before anything is written.
+TEST_F(ArchiveTest, AnArchiveDeclaringFarMoreThanItHoldsIsRefusedWhole) {
+    const std::string archive = out + "/bomb.kvz";
+    const std::string zeros(1 << 20, '\0');
+    int error = 0;
+    zip_t* z = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_TRUE(z);
+    zip_set_archive_comment(z, "Kelvane Export", 14);
+    for (int i = 0; i < 1000; ++i) {
+        zip_source_t* src = zip_source_buffer(z, zeros.data(), zeros.size(), 0);
+        const std::string name = "Targets/Z" + std::to_string(i) + ".png";
+        ASSERT_GE(zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_RAW), 0);
+        zip_set_file_compression(z, static_cast<zip_uint64_t>(i), ZIP_CM_DEFLATE, 9);
+    }
+    ASSERT_EQ(zip_close(z), 0);
+    ASSERT_LT(fs::file_size(archive), 2u << 20);
+    const auto before = snapshot(work);
+    dialogs.file = archive;
+    EXPECT_EQ(CourseImport::create(), nullptr);
+    EXPECT_TRUE(testsupport::logContains("that unpacks to 1048576000 bytes")) << testsupport::logPage();
+    EXPECT_TRUE(snapshot(work) == before);
+}
+
+TEST_F(ArchiveTest, ArchivesBeyondTheCapsAreRefusedWhole) {
+    const std::string archive = out + "/caps.kvz";
+    buildArchive(archive, "Kelvane Export",
+                 {{"Targets/A.png", "12345678"}, {"Targets/B.png", "12345678"}, {"Targets/C.dat", "1"}});
+    struct Case {
+        const char* what;
+        CourseImport::Limits limits;
+        bool imports;
+    } cases[] = {
+        {"within both caps", {17, 3, 100}, true},
+        {"one byte too many", {16, 3, 100}, false},
+        {"one entry too many", {17, 2, 100}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(work + "/Targets/A.png");
+        CourseImport::setLimits(c.limits);
+        const auto before = snapshot(work);
+        dialogs.file = archive;
+        EXPECT_EQ(CourseImport::create() != nullptr, c.imports);
+        if (!c.imports) EXPECT_TRUE(snapshot(work) == before);
+        EXPECT_EQ(fs::exists(work + "/Targets/A.png"), c.imports);
+    }
+    CourseImport::setLimits(CourseImport::Limits());
+}
+
+// The case-insensitive lookup reads each folder once per import, so an archive
+// of many entries in one folder imports in a time that grows with its size.
+TEST_F(ArchiveTest, ManyEntriesInOneFolderImportInLinearTime) {
+    auto timeImport = [&](int entries, const std::string& name) {
+        const std::string archive = out + "/" + name;
+        std::vector<Entry> list;
+        list.push_back({"targets/", "", true});  // the folder is "Targets": found without regard to case
+        for (int i = 0; i < entries; ++i) list.push_back({"targets/" + name + std::to_string(i) + ".dat", "d"});
+        buildArchive(archive, "Kelvane Export", list);
+        dialogs.file = archive;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_NE(CourseImport::create(), nullptr);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    const double small = timeImport(5000, "s");
+    const double large = timeImport(20000, "l");
+    std::printf("import of 5,000 entries %.2f s, of 20,000 entries %.2f s\n", small, large);
+    EXPECT_TRUE(fs::exists(work + "/Targets/l19999.dat"));
+    EXPECT_FALSE(fs::exists(work + "/targets"));
+    // Four times the entries in a folder that already holds 5,000: a lookup per
+    // file would take about sixteen times as long.
+    EXPECT_LT(large, 8.0 * small + 1.0);
+    EXPECT_LT(large, 60.0);
+}
+
+TEST(FolderListings, OneListingPerFolderAndCreatedNamesAreFound) {
+    testsupport::TempDir dir;
+    testsupport::ScopedCwd cwd(dir.path());
+    ASSERT_TRUE(createDirectory("Targets"));
+    FolderListingCache listings;
+    for (int i = 0; i < 200; ++i) ASSERT_TRUE(writeFileWhole("targets/F" + std::to_string(i) + ".png", "x"));
+    EXPECT_EQ(listings.listingsRead(), 2u);  // the working folder and Targets
+    EXPECT_EQ(resolvePath("TARGETS/f7.PNG"), "Targets/F7.png");
+    ASSERT_TRUE(createDirectory("targets/Sub"));
+    EXPECT_EQ(resolvePath("Targets/SUB/x.png"), "Targets/Sub/x.png");
+    ASSERT_TRUE(deleteFile("Targets/F7.png"));
+    EXPECT_EQ(resolvePath("TARGETS/f7.PNG"), "Targets/f7.PNG");
+    EXPECT_EQ(listings.listingsRead(), 3u);
 }
 
 TEST_F(ArchiveTest, EntryNamesAndKinds) {

@@ -74,6 +74,24 @@ TEST(CourseXmlReading, DocumentStatus) {
     EXPECT_EQ(loadCourseXml("/nonexistent/folder/file.crs", doc), CourseXmlStatus::Unreadable);
 }
 
+// Declarations, comments and processing instructions before the root are
+// passed over in any order; the root is the course whatever comes before it.
+TEST(CourseXmlReading, PrologInAnyOrderIsPassedOver) {
+    const char* prologs[] = {
+        "<?xml version=\"1.0\"?>",
+        "<!-- saved by hand --><?editor mode=\"x\"?>",
+        "<?xml version=\"1.0\"?>\r\n<!-- a -->\r\n<?pi b?>\r\n<!-- c -->\r\n",
+        "\xEF\xBB\xBF<!-- a --><?pi?>",
+        "<!DOCTYPE Course [<!ELEMENT Course ANY>]><!-- a -->",
+    };
+    for (const char* prolog : prologs) {
+        EXPECT_EQ(readName(std::string(prolog) + "<Course><Name>Drill</Name></Course>"), "Drill") << prolog;
+    }
+    tinyxml2::XMLDocument doc;
+    EXPECT_EQ(parseCourseXml("<!-- a --><?pi", doc), CourseXmlStatus::Unreadable);
+    EXPECT_EQ(parseCourseXml("<!-- a --><?pi?>", doc), CourseXmlStatus::NoNodes);
+}
+
 TEST(CourseXmlReading, HugeFilesAreRefused) {
     testsupport::TempDir dir;
     std::string big = "<Course><Name>";

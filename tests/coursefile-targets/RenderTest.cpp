@@ -67,6 +67,13 @@ TEST_F(RenderTest, PathsWithTheSameHashKeepTheirOwnPictures) {
     EXPECT_EQ(resources->loadTargetImage("Targets/Ab.png"), first);
 }
 
+TEST_F(RenderTest, PictureBeyondTheLimitIsRefusedBeforeDecoding) {
+    ASSERT_GT(testsupport::writeZeroPng(tree->inWork("Backgrounds/Huge.png"), 8000, 8000), 0u);
+    EXPECT_EQ(resources->loadImage("Backgrounds/Huge.png"), -1);
+    EXPECT_TRUE(logContains("Error loading image Backgrounds/Huge.png 8007000E."));
+    EXPECT_EQ(resources->decodeCount(), 0);
+}
+
 TEST_F(RenderTest, FailuresAndMissingRenderer) {
     EXPECT_EQ(resources->loadTargetImage("Targets/None.png"), -1);
     EXPECT_TRUE(logContains("Unable to load texture image Targets/None.png."));

@@ -75,7 +75,8 @@ TEST_F(BallisticsTest, CrosswindGivesWindageAndHeadwindMoreDrop) {
     EXPECT_GT(head.drop, still.drop);
 }
 
-TEST_F(BallisticsTest, MissingKeysKeepTheDefaultsAndAreLogged) {
+// A missing key is no error: it keeps the value in silence.
+TEST_F(BallisticsTest, MissingKeysKeepTheDefaultsWithoutALogEntry) {
     std::shared_ptr<Ballistics> b = load("[Ammunition]\nBC = 0.2\n");
     ASSERT_TRUE(b);
     EXPECT_FLOAT_EQ(b->ballisticCoefficient(), 0.2f);
@@ -85,8 +86,7 @@ TEST_F(BallisticsTest, MissingKeysKeepTheDefaultsAndAreLogged) {
     EXPECT_DOUBLE_EQ(b->weight(), 45.0);
     EXPECT_DOUBLE_EQ(b->zeroRange(), 100.0);
     EXPECT_DOUBLE_EQ(b->sightHeight(), 0.041667);
-    EXPECT_TRUE(logged("has no MuzzleVelocity"));
-    EXPECT_TRUE(logged("has no DragFunction"));
+    EXPECT_FALSE(logged("Error: "));
     EXPECT_NEAR(b->zeroAngle(), 0.0006, 0.0001);
 }
 

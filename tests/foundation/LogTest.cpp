@@ -77,11 +77,14 @@ TEST_F(LogTest, LongMessagesAreCutAt8191) {
     Log::error("%s", exact.c_str());
     std::string longer(9000, 'b');
     Log::error("%s", longer.c_str());
-    Log::write(2, "%s", longer.c_str());
+    std::string other(9000, 'c');
+    Log::write(2, "%s", other.c_str());
     std::string page = logPage();
     EXPECT_NE(page.find("Error: " + exact + "</FONT>"), std::string::npos);
-    EXPECT_EQ(count(page, "Error: " + std::string(8191, 'b') + "</FONT>"), 2u);
+    EXPECT_EQ(count(page, "Error: " + std::string(8191, 'b') + "</FONT>"), 1u);
+    EXPECT_EQ(count(page, "Error: " + std::string(8191, 'c') + "</FONT>"), 1u);
     EXPECT_EQ(page.find(std::string(8192, 'b')), std::string::npos);
+    EXPECT_EQ(page.find(std::string(8192, 'c')), std::string::npos);
 }
 
 TEST_F(LogTest, LineFeedInMessageIsKept) {
@@ -97,8 +100,8 @@ TEST_F(LogTest, ReleaseTwiceAndUseAfterRelease) {
     Log::error("one");
     Log::release();
     ASSERT_NE(written().find("one"), std::string::npos);
-    Log::error("two");  // a new page: the old file is deleted at once
-    EXPECT_FALSE(fileExists(dir_.file("Log.html")));
+    Log::error("two");  // a new page: the old file is deleted at once, the new one written
+    EXPECT_EQ(written().find("one"), std::string::npos);
     Log::release();
     EXPECT_EQ(written().find("one"), std::string::npos);
     EXPECT_NE(written().find("two"), std::string::npos);
@@ -132,6 +135,73 @@ TEST_F(LogTest, EntriesFromManyThreadsNeverInterleave) {
     std::string page = logPage();
     EXPECT_EQ(count(page, "<FONT COLOR=#FF0000>Error: thread "), 800u);
     EXPECT_EQ(count(page, "<FONT COLOR=#FFFFFF>["), 801u);
+}
+
+// The page reaches the disk while the program runs: at once after an error
+// entry, through a temporary file renamed over the old page, always closed.
+TEST_F(LogTest, AnErrorEntryIsWrittenAtOnceAsAWholePage) {
+    Log::write(0, "information first");  // the first entry writes the first page
+    EXPECT_NE(written().find("information first</FONT><BR></BODY></HTML>\n"), std::string::npos);
+
+    Log::WriteIntervals errorsAtOnce;
+    errorsAtOnce.afterError = std::chrono::milliseconds(0);
+    errorsAtOnce.anyEntry = std::chrono::hours(1);
+    Log::setWriteIntervals(errorsAtOnce);
+    Log::write(0, "information later");
+    EXPECT_EQ(written().find("information later"), std::string::npos);
+    Log::error("Unable to open the camera ring.");
+    std::string page = written();
+    EXPECT_NE(page.find("information later"), std::string::npos);
+    EXPECT_NE(page.find("Error: Unable to open the camera ring.</FONT><BR></BODY></HTML>\n"), std::string::npos);
+    std::vector<std::string> names;
+    ASSERT_TRUE(listFiles(dir_.file("*"), names));
+    EXPECT_EQ(names, std::vector<std::string>{"Log.html"});  // no temporary file is left
+
+    // Within the interval an error waits; the frame loop's flush writes it once due.
+    Log::WriteIntervals slow;
+    slow.afterError = slow.anyEntry = std::chrono::hours(1);
+    Log::setWriteIntervals(slow);
+    Log::error("second");
+    Log::flushIfDue();
+    EXPECT_EQ(written().find("second"), std::string::npos);
+    Log::WriteIntervals now;
+    now.afterError = now.anyEntry = std::chrono::milliseconds(0);
+    Log::setWriteIntervals(now);
+    Log::flushIfDue();
+    EXPECT_NE(written().find("Error: second</FONT><BR></BODY></HTML>\n"), std::string::npos);
+    Log::setWriteIntervals(Log::WriteIntervals());
+}
+
+TEST_F(LogTest, RepeatedMessagesAreLoggedOnceWithTheirCount) {
+    // Sixteen messages in turn, a thousand times in all, as a camera ring full
+    // of bad positions makes them.
+    for (int i = 0; i < 1000; ++i) Log::error("entry %d has no valid position", i % 16);
+    Log::error("something else");
+    std::string page = logPage();
+    EXPECT_EQ(count(page, "Error: entry 3 has no valid position"), 1u);
+    EXPECT_EQ(count(page, "Error: entry 12 has no valid position"), 1u);
+    EXPECT_LT(page.size(), 8000u);
+    Log::release();
+    page = written();
+    EXPECT_NE(page.find("Error: Repeated 62 more times: entry 3 has no valid position</FONT>"), std::string::npos);
+    EXPECT_NE(page.find("Error: Repeated 61 more times: entry 12 has no valid position</FONT>"), std::string::npos);
+    EXPECT_EQ(page.find("Repeated 0"), std::string::npos);
+    EXPECT_EQ(page.find("something else"), page.rfind("something else"));
+    EXPECT_NE(page.find("Logging ended</FONT><BR></BODY></HTML>\n"), std::string::npos);
+}
+
+TEST_F(LogTest, APageBeyondItsBoundDropsItsOldestEntries) {
+    const std::string filler(1000, 'f');
+    for (int i = 0; i < 3000; ++i) Log::error("message %d %s", i, filler.c_str());
+    std::string page = logPage();
+    EXPECT_LE(page.size(), Log::kMaxPageBytes + 2000);
+    EXPECT_NE(page.find("Logging started"), std::string::npos);
+    EXPECT_NE(page.find("earlier entries were dropped to keep the log within 1024 KB"), std::string::npos);
+    EXPECT_NE(page.find("message 2999 "), std::string::npos);
+    EXPECT_EQ(page.find("message 0 "), std::string::npos);
+    Log::release();
+    EXPECT_LE(written().size(), Log::kMaxPageBytes + 2000);
+    EXPECT_NE(written().find("Logging ended</FONT><BR></BODY></HTML>\n"), std::string::npos);
 }
 
 TEST_F(LogTest, CrashHandlerLogsSignalWritesPageAndEndsProcess) {

@@ -252,6 +252,22 @@ TEST_F(DamagedFonts, AreRefused) {
     EXPECT_EQ(load(font), 0);  // the font itself loads
 }
 
+// A font whose line is two units high scales its advances by six at 12 px: a
+// blank's advance times ten no longer fits the glyph's short and is held at its end.
+TEST_F(DamagedFonts, AnAdvanceBeyondAShortIsHeldInRange) {
+    std::string tiny = font;
+    put16(tiny, info.hhea + 4, 1);       // ascender
+    put16(tiny, info.hhea + 6, 0xFFFF);  // descender -1
+    Recorder rec;
+    auto ctx = GlyphContext::create(512, 512, rec.callbacks());
+    ASSERT_EQ(ctx->addFontMemory("F", reinterpret_cast<const uint8_t*>(tiny.data()), tiny.size(), false), 0);
+    const CachedGlyph* blank = ctx->getGlyph(0, ' ', 120);
+    ASSERT_NE(blank, nullptr);
+    EXPECT_EQ(blank->xAdvance, 32767);
+    ctx->setSize(12.0f);
+    EXPECT_GT(ctx->textBounds(0, 0, "  ", nullptr, nullptr), 6000.0f);
+}
+
 TEST_F(DamagedFonts, RandomDamageNeverLeavesTheBytes) {
     // Bytes overwritten in the tables the reader walks; under the address
     // sanitizer any read outside the file ends the test.

@@ -5,6 +5,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "common/ImageLimits.h"
 #include "platform/gl/Camera.h"
 #include "platform/gl/Draw.h"
 #include "platform/gl/Texture.h"
@@ -263,6 +264,27 @@ TEST(PlatformImage, PngRoundTripAndDecodeFailuresAreLogged) {
     EXPECT_TRUE(testsupport::logContains("Unable to decode image"));
     EXPECT_FALSE(platform::Image::load(dir.file("missing.png"), back));
     EXPECT_FALSE(platform::Texture::load(dir.file("bad.png")));
+}
+
+// A small file that declares a huge picture is refused from its header, before
+// the decoder allocates the picture.
+TEST(PlatformImage, PictureBeyondTheLimitIsRefusedBeforeDecoding) {
+    testsupport::TempDir dir;
+    const size_t bytes = testsupport::writeZeroPng(dir.file("huge.png"), 8000, 8000);
+    ASSERT_GT(bytes, 100000u);
+    ASSERT_LT(bytes, 400000u);
+    testsupport::resetLog();
+    platform::Image back;
+    EXPECT_FALSE(platform::Image::load(dir.file("huge.png"), back));
+    EXPECT_TRUE(back.empty());
+    EXPECT_TRUE(testsupport::logContains("Unable to decode image " + dir.file("huge.png") +
+                                         ": picture of 8000 x 8000 pixels is larger than the limit"));
+    // Each side alone, and the decoded size, are held to the limit too.
+    EXPECT_FALSE(imageSizeRefusal(8193, 1).empty());
+    EXPECT_FALSE(imageSizeRefusal(1, 8193).empty());
+    EXPECT_FALSE(imageSizeRefusal(8192, 8192).empty());
+    EXPECT_TRUE(imageSizeRefusal(8192, 4096).empty());
+    EXPECT_TRUE(imageSizeRefusal(3840, 2160).empty());
 }
 
 TEST_F(PlatformGL, BadSizesGiveNoTextureOrFramebuffer) {

@@ -122,7 +122,6 @@ TEST_F(LayoutTest, BadLayoutsFailWithALogEntry) {
         {"dialog with an alignment", "<L><Dialog><AlignX>Center</AlignX></Dialog></L>",
          "Unknown GUI element \"AlignX\""},
         {"bad radio group child", "<L><RadioGroup><Foo>1</Foo></RadioGroup></L>", "Unknown GUI element \"Foo\""},
-        {"toggle without a type", "<L><ToggleButton><X>1</X></ToggleButton></L>", "element \"ToggleButton\""},
     };
     for (const Case& c : cases) {
         testsupport::resetLog();
@@ -132,6 +131,18 @@ TEST_F(LayoutTest, BadLayoutsFailWithALogEntry) {
     testsupport::resetLog();
     EXPECT_FALSE(GUILayer::create(nullptr, dir.file("missing.xml")));
     EXPECT_TRUE(testsupport::logContains("Unable to read GUI layout"));
+}
+
+TEST_F(LayoutTest, AToggleButtonWithoutItsSpriteFailsTheLayoutWithNothingLogged) {
+    const char* cases[] = {
+        "<L><ToggleButton><X>1</X></ToggleButton></L>",
+        "<L><ToggleButton><Type>Nope</Type></ToggleButton></L>",
+    };
+    for (const char* xml : cases) {
+        testsupport::resetLog();
+        EXPECT_FALSE(load(xml)) << xml;
+        EXPECT_FALSE(testsupport::logContains("Error: ")) << xml << "\n" << testsupport::logPage();
+    }
 }
 
 TEST_F(LayoutTest, DeclarationOrCommentBeforeTheRootGivesAnEmptyLayer) {

@@ -199,6 +199,35 @@ TEST(CameraRing, PositionsThatAreNotFiniteOrFarOffWindowArePassedOver) {
     EXPECT_TRUE(testsupport::logContains("entry 3 has no valid position"));
 }
 
+// A driver that sends nothing but NaN positions, one a frame for a minute at
+// 60 frames a second: each entry of the ring is logged once, with its count,
+// and the page stays small.
+TEST(CameraRing, AMinuteOfBadPositionsKeepsTheLogSmall) {
+    testsupport::TempDir dir;
+    testsupport::ScopedCwd cwd(dir.path());
+    testsupport::resetLog();
+    RingName ring("flood");
+    auto camera = CameraInterface::create(ring.name);
+    ASSERT_TRUE(camera);
+    uint8_t* v = camera->view();
+    float x, y;
+    int32_t i;
+    int64_t w;
+    for (uint32_t frame = 0; frame < 60 * 60; ++frame) {
+        const uint32_t at = frame % kEntries;
+        putEntry(v, at, std::numeric_limits<float>::quiet_NaN(), 5);
+        index32(v, kOffsetWrite) = (at + 1) % kEntries;
+        EXPECT_FALSE(camera->next(x, y, i, w));
+    }
+    EXPECT_LT(testsupport::logPage().size(), 8000u);
+    testsupport::resetLog();
+    const std::string page = testsupport::readText(dir.file("Log.html"));
+    EXPECT_LT(page.size(), 12000u);
+    EXPECT_NE(page.find("Error: CameraInterface: entry 5 has no valid position</FONT>"), std::string::npos);
+    EXPECT_NE(page.find("Error: Repeated 224 more times: CameraInterface: entry 5 has no valid position</FONT>"),
+              std::string::npos);
+}
+
 TEST(CameraRing, AShortRingLeftByAnEarlierRunIsResizedBeforeMapping) {
     RingName ring("short");
     int fd = shm_open(ring.name.c_str(), O_RDWR | O_CREAT, 0600);

@@ -2,6 +2,8 @@
 // gating by the course window, the cursor auto-hide; and the player program
 // itself under Xvfb, driven by the stand-in camera driver.
 #include <chrono>
+#include <csignal>
+#include <cstring>
 #include <condition_variable>
 #include <thread>
 
@@ -219,6 +221,59 @@ TEST(PlayerProgram, AFailedStartUpIsLoggedAndTheProgramEnds) {
     const std::string log = player.log();
     EXPECT_NE(log.find("Unable to load default course."), std::string::npos) << log;
     EXPECT_NE(log.find("Unable to initialize"), std::string::npos);
+}
+
+// SIGHUP, SIGTERM and SIGINT mid-run end the player cleanly: exit status 0 and
+// a whole log. SIGINT is ignored at the start, as for a program a script starts
+// in the background; the player's own handler still takes it.
+TEST(PlayerProgram, QuitSignalsMidRunEndItCleanlyWithAWholeLog) {
+    struct Case {
+        int signal;
+        bool ignoredAtStart;
+    } cases[] = {{SIGHUP, false}, {SIGTERM, false}, {SIGINT, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(strsignal(c.signal));
+        PlayerRun player;
+        pid_t pid;
+        {
+            testsupport::ScopedCwd cwd(player.work);
+            struct sigaction old {};
+            struct sigaction ignore {};
+            ignore.sa_handler = SIG_IGN;
+            if (c.ignoredAtStart) sigaction(c.signal, &ignore, &old);
+            pid = playertest::startProgram({playertest::tessaro(), "TestMode"},
+                                           {"TESS_CAMERA_RING=" + player.ring, "TESS_FIXED_DT=0.016666",
+                                            "TESS_FRAME_LIMIT=100000000"});
+            if (c.ignoredAtStart) sigaction(c.signal, &old, nullptr);
+        }
+        ASSERT_GT(pid, 0);
+        // The page reaches the disk while the player runs: its frame loop is going.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!fileExists(player.work + "/Log.html", true) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        EXPECT_TRUE(fileExists(player.work + "/Log.html", true));
+        EXPECT_NE(player.log().find("Logging started"), std::string::npos);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_EQ(kill(pid, c.signal), 0);
+        int status = 0;
+        pid_t done = 0;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while ((done = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (done == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            ADD_FAILURE() << "the player did not end";
+            continue;
+        }
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        const std::string log = player.log();
+        EXPECT_NE(log.find("Logging ended</FONT><BR></BODY></HTML>\n"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Caught exception"), std::string::npos);
+    }
 }
 
 TEST_F(Shell, AFailedEngineStartEndsTheProgramAtItsFirstDraw) {

@@ -122,3 +122,19 @@ TEST(ShootersList, MissingBrokenOrDeclaredFilesGiveNoUsersAndStayUntouched) {
         else EXPECT_FALSE(fileExists(dir.file("CurrentUsers.xml"), true));
     }
 }
+
+// A save that cannot write tells its caller and leaves the old file as it was.
+TEST(ShootersList, AFailedSaveIsReportedAndLeavesTheFile) {
+    testsupport::TempDir dir;
+    const std::string original = "<Users>" + user("1", "Ann", "a.png") + "</Users>";
+    writeText(dir.file("CurrentUsers.xml"), original);
+    auto users = UserSettings::create(dir.path(), true);
+    ASSERT_EQ(users->userCount(), 1);
+    EXPECT_TRUE(users->save());
+    ASSERT_TRUE(deleteFile(dir.file("CurrentUsers.xml")));
+    ASSERT_TRUE(createDirectory(dir.file("CurrentUsers.xml")));  // a folder in the file's place
+    EXPECT_FALSE(users->save());
+    EXPECT_TRUE(directoryExists(dir.file("CurrentUsers.xml")));
+    ASSERT_TRUE(deleteDirectoryTree(dir.file("CurrentUsers.xml")));
+    EXPECT_TRUE(UserSettings::create(dir.path(), false)->save());  // nothing to write is no failure
+}

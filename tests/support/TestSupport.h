@@ -43,3 +43,12 @@ void writeText(const std::string& path, const std::string& content);
 std::string readText(const std::string& path);
 
 }  // namespace testsupport
+
+namespace testsupport {
+
+// Writes a PNG of width x height transparent black pixels (8-bit RGBA) without
+// holding the picture in memory: 8000 x 8000 makes a file of about 250 KB that
+// decodes to 256 MB. Returns the file's size in bytes (0 on failure).
+size_t writeZeroPng(const std::string& path, int width, int height);
+
+}  // namespace testsupport
