@@ -135,8 +135,7 @@ TEST_F(StoresTest, GlobalSettingsFailedWritesAreReportedAndLeaveNothingHalfWritt
     EXPECT_EQ(readText("Settings.ini/keep.txt"), "kept");
     int entries = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
-        (void)e;
-        ++entries;
+        if (e.path().filename() != "Log.html") ++entries;  // the log of this test program
     }
     EXPECT_EQ(entries, 1) << "no temporary file is left behind";
 }

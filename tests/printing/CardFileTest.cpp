@@ -158,3 +158,12 @@ TEST_F(CardFileTest, EdgesThatAreNotNumbersPrintSafely) {
     ASSERT_EQ(printer.open(u"c.rcf", u"Lane Printer"), 0);
     EXPECT_EQ(printer.print(), 0);
 }
+
+// A page picture that declares more pixels than any card needs is refused from
+// its header, before the decoder allocates it.
+TEST_F(CardFileTest, AHugePagePictureIsRefusedBeforeDecoding) {
+    ASSERT_GT(testsupport::writeZeroPng(dir.file("huge.png"), 8000, 8000), 0u);
+    EXPECT_FALSE(platform::PrintImage::load(dir.file("huge.png")));
+    writeBitmap(dir.file("small.bmp"), 20, 10);
+    EXPECT_TRUE(platform::PrintImage::load(dir.file("small.bmp")));
+}
