@@ -13,7 +13,6 @@
 
 #include "common/CardPrint.h"
 #include "common/File.h"
-#include "common/IniReader.h"
 #include "common/Log.h"
 #include "common/SoundList.h"
 #include "common/Strings.h"
@@ -433,7 +432,6 @@ std::string CourseImport::entryTarget(const std::string& rawName) {
 namespace {
 
 CourseImport::Limits g_limits;
-bool g_limitsSet = false;
 
 // Every kind of file the export packs is restored (letter case ignored).
 bool writableExtension(const std::string& target) {
@@ -447,25 +445,9 @@ bool writableExtension(const std::string& target) {
 
 }  // namespace
 
-CourseImport::Limits CourseImport::limits() {
-    if (g_limitsSet) return g_limits;
-    Limits limits;
-    if (!fileExists("EditorSettings.ini", true)) return limits;
-    std::shared_ptr<Settings> settings = Settings::create("EditorSettings.ini", false);
-    if (!settings) return limits;
-    const int64_t megabytes = settings->getInt("Settings", "ImportMaxMegabytes", -1);
-    const int64_t entries = settings->getInt("Settings", "ImportMaxEntries", -1);
-    const int64_t ratio = settings->getInt("Settings", "ImportMaxRatio", -1);
-    if (megabytes > 0) limits.maxTotalBytes = static_cast<uint64_t>(megabytes) * 1024 * 1024;
-    if (entries > 0) limits.maxEntries = static_cast<uint64_t>(entries);
-    if (ratio > 0) limits.maxRatio = static_cast<uint64_t>(ratio);
-    return limits;
-}
+CourseImport::Limits CourseImport::limits() { return g_limits; }
 
-void CourseImport::setLimits(const Limits& limits) {
-    g_limits = limits;
-    g_limitsSet = true;
-}
+void CourseImport::setLimits(const Limits& limits) { g_limits = limits; }
 
 bool CourseImport::extractArchive(const std::string& path) {
     int error = 0;

@@ -104,9 +104,8 @@ public:
     // Largest entry the import unpacks.
     static constexpr uint64_t kMaxEntrySize = 256ull * 1024 * 1024;
 
-    // What one archive may unpack in all; an archive beyond either is refused
-    // whole. "EditorSettings.ini" may set them (section "Settings", keys
-    // "ImportMaxMegabytes", "ImportMaxEntries" and "ImportMaxRatio"); setLimits replaces them.
+    // What one archive may unpack in all; an archive beyond any of them is
+    // refused whole. The editor's settings may set them (setLimits).
     struct Limits {
         uint64_t maxTotalBytes = 2048ull * 1024 * 1024;
         uint64_t maxEntries = 100000;

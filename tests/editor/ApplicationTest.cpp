@@ -4,6 +4,7 @@
 
 #include "common/File.h"
 #include "coursefile/Course.h"
+#include "coursefile/archive/CourseArchive.h"
 #include "editor/app/CourseDataObject.h"
 #include "editor/app/Editor.h"
 #include "editor/app/ProgramSettings.h"
@@ -59,6 +60,24 @@ TEST_F(ApplicationTest, EditorSettingsAreReadWithTheirExactCaseAndWrittenAtShutd
     start();
     stop();
     EXPECT_EQ(readText(work("EditorSettings.ini")), "[Settings]\nCategory = 0\n");
+}
+
+// The archive import's caps: set in the file they reach the import and are
+// written back; absent, or not a positive number, the import keeps its defaults.
+TEST_F(ApplicationTest, ImportCapsFromTheSettingsReachTheArchiveImport) {
+    writeText(work("EditorSettings.ini"),
+              "[Settings]\nCategory = 1\nImportMaxMegabytes = 10\nImportMaxEntries = 50\nImportMaxRatio = -4\n");
+    auto settings = editor::ProgramSettings::create();
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(editor::CourseImport::limits().maxTotalBytes, 10u * 1024 * 1024);
+    EXPECT_EQ(editor::CourseImport::limits().maxEntries, 50u);
+    EXPECT_EQ(editor::CourseImport::limits().maxRatio, editor::CourseImport::Limits().maxRatio);
+    ASSERT_TRUE(settings->save());
+    EXPECT_EQ(readText(work("EditorSettings.ini")),
+              "[Settings]\nCategory = 1\nImportMaxMegabytes = 10\nImportMaxEntries = 50\n");
+    deleteFile("EditorSettings.ini");
+    ASSERT_TRUE(editor::ProgramSettings::create());
+    EXPECT_EQ(editor::CourseImport::limits().maxEntries, editor::CourseImport::Limits().maxEntries);
 }
 
 TEST_F(ApplicationTest, StartUpWithoutCategoriesFailsAtTheCourseListAndStillWritesTheSettings) {
