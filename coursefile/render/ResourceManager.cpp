@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "common/File.h"
-#include "common/ImageLimits.h"
+#include "platform/image/ImageLimits.h"
 #include "common/Log.h"
 #include "common/Strings.h"
 #include "coursefile/EditorHooks.h"

@@ -20,7 +20,7 @@
 #include <cstring>
 
 #include "common/File.h"
-#include "common/ImageLimits.h"
+#include "platform/image/ImageLimits.h"
 #include "common/Log.h"
 
 namespace platform {

@@ -1,5 +1,5 @@
 #include "platform/print/Print.h"
-#include "common/ImageLimits.h"
+#include "platform/image/ImageLimits.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>

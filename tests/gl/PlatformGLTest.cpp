@@ -5,7 +5,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "common/ImageLimits.h"
+#include "platform/image/ImageLimits.h"
 #include "platform/gl/Camera.h"
 #include "platform/gl/Draw.h"
 #include "platform/gl/Texture.h"
