@@ -103,7 +103,7 @@ void BM_UpdateAndDrawPass(benchmark::State& state) {
     for (auto _ : state) {
         updateFrame(kFrame);
         drawFrame(kFrame);
-        glFinish();
+        platform::finishDrawing();
     }
     state.counters["targets"] = 150;
 }

@@ -1,6 +1,7 @@
 // A screen of text, 18 lines of 80 characters, per frame: laid out only (the
 // glyph engine with empty callbacks) and drawn into a 1280 x 720 frame buffer on
 // the headless context; cold (a fresh atlas every frame) and warm.
+#include <epoxy/gl.h>
 #include <benchmark/benchmark.h>
 
 #include <string>

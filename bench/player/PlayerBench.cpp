@@ -1,3 +1,4 @@
+#include <epoxy/gl.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

@@ -1,20 +1,13 @@
 #include "engine/camera/CameraInterface.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/mman.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include "common/File.h"
 #include "common/IniReader.h"
 #include "common/Log.h"
+#include "platform/sys/SharedMemory.h"
 
 namespace player {
 
@@ -50,49 +43,18 @@ std::shared_ptr<CameraInterface> CameraInterface::create() { return create(ringN
 
 std::shared_ptr<CameraInterface> CameraInterface::create(const std::string& name) {
     std::shared_ptr<CameraInterface> camera(new CameraInterface());
-    bool created = false;
-    int fd = shm_open(name.c_str(), O_RDWR, 0);
-    if (fd < 0 && errno == ENOENT) {
-        fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
-        if (fd >= 0) {
-            created = true;
-        } else if (errno == EEXIST) {
-            fd = shm_open(name.c_str(), O_RDWR, 0);  // the driver made it meanwhile
-        }
-    }
-    if (fd < 0) {
-        Log::error("CameraInterface: cannot open shared memory %s: %s", name.c_str(), strerror(errno));
+    std::string error;
+    camera->block_ = platform::SharedMemory::open(name, kSize, error);
+    if (!camera->block_) {
+        Log::error("CameraInterface: %s", error.c_str());
         return nullptr;
     }
-    camera->fd_ = fd;
-    // A block left by an earlier run, or one that its maker has not sized yet,
-    // may be shorter than the layout: grow it before mapping, never map past its end.
-    struct stat st {};
-    if (fstat(fd, &st) != 0) {
-        Log::error("CameraInterface: cannot read the size of %s: %s", name.c_str(), strerror(errno));
-        return nullptr;
+    if (camera->block_->grownFrom() > 0) {
+        Log::error("CameraInterface: shared memory %s is %lld bytes, expected %zu; resizing it", name.c_str(),
+                   camera->block_->grownFrom(), kSize);
     }
-    if (static_cast<size_t>(st.st_size) < kSize) {
-        if (!created && st.st_size > 0) {
-            Log::error("CameraInterface: shared memory %s is %lld bytes, expected %zu; resizing it",
-                       name.c_str(), static_cast<long long>(st.st_size), kSize);
-        }
-        if (ftruncate(fd, static_cast<off_t>(kSize)) != 0) {
-            Log::error("CameraInterface: cannot size shared memory %s: %s", name.c_str(), strerror(errno));
-            return nullptr;
-        }
-        if (fstat(fd, &st) != 0 || static_cast<size_t>(st.st_size) < kSize) {
-            Log::error("CameraInterface: shared memory %s is too small", name.c_str());
-            return nullptr;
-        }
-    }
-    void* view = mmap(nullptr, kSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (view == MAP_FAILED) {
-        Log::error("CameraInterface: cannot map shared memory %s: %s", name.c_str(), strerror(errno));
-        return nullptr;
-    }
-    camera->view_ = static_cast<uint8_t*>(view);
-    if (created) {
+    camera->view_ = camera->block_->data();
+    if (camera->block_->created()) {
         camera->view_[kOffsetEnable] = 0;
         storeIndex(camera->view_, kOffsetWrite, 0);
         storeIndex(camera->view_, kOffsetRead, 0);
@@ -100,10 +62,7 @@ std::shared_ptr<CameraInterface> CameraInterface::create(const std::string& name
     return camera;
 }
 
-CameraInterface::~CameraInterface() {
-    if (view_) munmap(view_, kSize);
-    if (fd_ >= 0) close(fd_);
-}
+CameraInterface::~CameraInterface() = default;
 
 void CameraInterface::setEnabled(bool on) {
     if (!view_) return;
@@ -168,36 +127,9 @@ std::string cameraDriverSocketPath() {
 }
 
 int32_t sendCameraDriverRequest(const std::string& socketPath, uint32_t code, int timeoutMs) {
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    if (socketPath.empty() || socketPath.size() >= sizeof(address.sun_path)) return 0;
-    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return 0;
-    timeval tv {timeoutMs / 1000, (timeoutMs % 1000) * 1000};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
-    int32_t answer = 0;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-        uint8_t out[4] = {static_cast<uint8_t>(code), static_cast<uint8_t>(code >> 8),
-                          static_cast<uint8_t>(code >> 16), static_cast<uint8_t>(code >> 24)};
-        if (send(fd, out, sizeof out, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof out)) {
-            uint8_t in[4];
-            size_t got = 0;
-            while (got < sizeof in) {
-                ssize_t n = recv(fd, in + got, sizeof in - got, 0);
-                if (n <= 0) break;
-                got += static_cast<size_t>(n);
-            }
-            if (got == sizeof in) {
-                uint32_t v = uint32_t(in[0]) | uint32_t(in[1]) << 8 | uint32_t(in[2]) << 16 |
-                             uint32_t(in[3]) << 24;
-                answer = static_cast<int32_t>(v);
-            }
-        }
-    }
-    close(fd);
-    return answer;
+    uint32_t answer = 0;
+    if (!platform::exchangeWord(socketPath, code, answer, timeoutMs)) return 0;
+    return static_cast<int32_t>(answer);
 }
 
 }  // namespace player

@@ -8,6 +8,10 @@
 #include <memory>
 #include <string>
 
+namespace platform {
+class SharedMemory;
+}
+
 namespace player {
 
 // Layout of the block (little-endian, no header).
@@ -57,7 +61,7 @@ public:
 
 private:
     CameraInterface() = default;
-    int fd_ = -1;
+    std::unique_ptr<platform::SharedMemory> block_;
     uint8_t* view_ = nullptr;
     uint32_t lastBadRead_ = 0;
     uint32_t lastBadWrite_ = 0;

@@ -5,6 +5,7 @@
 #include "engine/course/CourseSounds.h"
 #include "engine/weapons/WeaponManager.h"
 #include "platform/gl/Draw.h"
+#include "platform/gl/GL.h"
 #include "platform/gl/Image.h"
 #include "platform/gl/Texture.h"
 
@@ -20,14 +21,15 @@ std::shared_ptr<Shot> Shot::create(bool reviewStamp) {
         return nullptr;
     }
     shot->texture_ = platform::Texture::create(image);
-    if (!shot->texture_) {
+    // Without a GL context (a run with no screen) the marker only draws nothing.
+    if (!shot->texture_ && platform::contextAlive()) {
         Log::error("Unable to load white shot sprite");
         return nullptr;
     }
     auto weapons = getWeaponManager();
     shot->radius_ = static_cast<float>(weapons ? weapons->shotRadius : 2);
-    shot->source_[2] = shot->texture_->width();
-    shot->source_[3] = shot->texture_->height();
+    shot->source_[2] = shot->texture_ ? shot->texture_->width() : image.width;
+    shot->source_[3] = shot->texture_ ? shot->texture_->height() : image.height;
     return shot;
 }
 

@@ -11,9 +11,10 @@
 #include "engine/course/CourseSounds.h"
 #include "engine/course/StageManager.h"
 #include "engine/course/StationReports.h"
+#include "engine/course/Instructions.h"
 #include "engine/course/TargetManager.h"
 #include "engine/results/RunData.h"
-#include "engine/course/Instructions.h"
+#include "platform/gl/Keys.h"
 
 namespace player {
 
@@ -306,10 +307,9 @@ int Stage::onShot(int lane, float& x, float& y) {
     return kNotTaken;
 }
 
-int Stage::onShot(float& x, float& y) { return onShot(laneOfShot(x, laneCount_), x, y); }
 
 bool Stage::onKey(int key) {
-    if (key == 32 || key == 34) {
+    if (key == platform::KeySpace || key == platform::KeyPageDown) {
         if (state_ == StageInstructions) {
             advance();
         } else if (state_ == StagePrompt) {
@@ -318,7 +318,7 @@ bool Stage::onKey(int key) {
         }
         return true;
     }
-    if (key == 27 || key == 190) return stop();
+    if (key == platform::KeyEscape || key == platform::KeyPeriod) return stop();
     return false;
 }
 

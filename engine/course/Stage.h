@@ -85,8 +85,6 @@ public:
     // the stage manager when the shot arrived and is kept whatever the offset
     // did. -2 not taken, -1 miss, else the index of the target hit.
     int onShot(int lane, float& x, float& y);
-    // The same with the lane found from x.
-    int onShot(float& x, float& y);
     bool onKey(int key);
     bool stop();
     void beginRun();

@@ -15,6 +15,7 @@
 #include "engine/course/StationReports.h"
 #include "engine/results/RunData.h"
 #include "platform/gl/Draw.h"
+#include "platform/gl/Keys.h"
 #include "platform/gl/Texture.h"
 
 namespace player {
@@ -70,6 +71,9 @@ bool StageManager::init() {
             barsOk = false;
         } else if (auto texture = resources->getTexture(barTexture_)) {
             barTextureSize_ = FloatRect{0.0f, 0.0f, float(texture->width()), float(texture->height())};
+        } else if (auto picture = resources->getImage(resources->loadImage(kBarTexturePath))) {
+            // No drawing (a run without a screen): the size of the decoded picture.
+            barTextureSize_ = FloatRect{0.0f, 0.0f, float(picture->width), float(picture->height)};
         } else {
             Log::error("Unable to get screen bars texture");
             barsOk = false;
@@ -233,11 +237,11 @@ bool StageManager::onKey(int key, int modifiers) {
 
 bool StageManager::onRemoteKey(int key) {
     if (finished_) {
-        if (key == 32) {
+        if (key == platform::KeySpace) {
             if (reviewDelay_ <= 0.0f) nextStage();
             return true;
         }
-        if (key == 27 || key == 190) {
+        if (key == platform::KeyEscape || key == platform::KeyPeriod) {
             abortCourse();
             return true;
         }

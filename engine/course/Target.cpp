@@ -190,9 +190,19 @@ bool Target::loadImage(const std::string& name) {
         Log::error("Unable to load target settings %s", path.c_str());
         return false;
     }
+    // The picture's size from its texture, or (with no drawing, as in a run
+    // without a screen) from the decoded image of the same file.
+    int width = 0, height = 0;
     if (auto texture = resources->getTexture(textureId_)) {
-        imageWidth_ = texture->width();
-        imageHeight_ = texture->height();
+        width = texture->width();
+        height = texture->height();
+    } else if (auto picture = resources->getImage(imageId_)) {
+        width = picture->width;
+        height = picture->height;
+    }
+    if (width > 0 && height > 0) {
+        imageWidth_ = width;
+        imageHeight_ = height;
         imageArea_[0] = 0;
         imageArea_[1] = 0;
         imageArea_[2] = imageWidth_;

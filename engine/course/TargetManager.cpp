@@ -64,19 +64,23 @@ std::shared_ptr<TargetManager> TargetManager::createForLane(int lane, const Targ
 }
 
 int TargetManager::onShot(float& x, float& y) {
-    ++shotCount_;
     LaneShot record;
     record.x = x;
     record.y = y;
     int taken = -1;
     int zone = 0;
+    int added = 0;
     float dx = 0.0f, dy = 0.0f;
     for (size_t i = 0; i < targets_.size(); ++i) {
         targets_[i]->ballisticOffset(dx, dy, lane_);
         bool done = false, inBox = false, onImage = false;
         int pixelX = 0, pixelY = 0;
+        const int before = targets_[i]->score();
+        const int hitsBefore = targets_[i]->hits();
         const bool took = targets_[i]->hitTest(x + dx, y + dy, done, zone, pixelX, pixelY, inBox, onImage);
         if (took && onImage) {
+            added = targets_[i]->score() - before;
+            record.hit = targets_[i]->hits() > hitsBefore;
             if (done) finished_.push_back(static_cast<int>(i));
             taken = static_cast<int>(i);
             break;
@@ -89,7 +93,8 @@ int TargetManager::onShot(float& x, float& y) {
         const FloatRect& r = targets_[static_cast<size_t>(taken)]->drawnRect();
         record.u = r.width() != 0.0f ? (x - r.x1) / r.width() : 0.0f;
         record.v = r.height() != 0.0f ? (y - r.y1) / r.height() : 0.0f;
-        record.score = zone;
+        // The target's own record decides: a take outside every zone adds nothing.
+        record.score = added;
     }
     auto timer = getTimer();
     record.time = timer ? timer->elapsed(false) : 0.0f;
@@ -125,31 +130,34 @@ void TargetManager::update(float dt, const LaneArea& laneArea) {
 
 void TargetManager::reset() {
     for (auto& target : targets_) target->reset();
+    shots_.clear();
+    finished_.clear();
     allDone_ = false;
-    shotCount_ = 0;
 }
 
 void TargetManager::storeShots() const {
     auto runData = getRunData();
     if (!runData) return;
-    for (const LaneShot& s : shots_) runData->addShot(lane_, s.u, s.v, s.x, s.y, s.targetIndex, s.score, s.time);
+    // A take that the target did not count is a miss of record.
+    for (const LaneShot& s : shots_)
+        runData->addShot(lane_, s.u, s.v, s.x, s.y, s.hit ? s.targetIndex : -1, s.score, s.time);
 }
 
 int TargetManager::hitCount() const {
     int n = 0;
-    for (const LaneShot& s : shots_) n += s.targetIndex != -1 ? 1 : 0;
+    for (const auto& target : targets_) n += target->hits();
     return n;
 }
 
 int TargetManager::missCount() const {
     int n = 0;
-    for (const LaneShot& s : shots_) n += s.targetIndex == -1 ? 1 : 0;
+    for (const LaneShot& s : shots_) n += s.hit ? 0 : 1;
     return n;
 }
 
 int TargetManager::scoreSum() const {
     int sum = 0;
-    for (const LaneShot& s : shots_) sum += s.score;
+    for (const auto& target : targets_) sum += target->score();
     return sum;
 }
 

@@ -22,7 +22,8 @@ struct LaneShot {
     float u = 0.0f, v = 0.0f;  // inside the taken target's drawn rectangle, 0 for a miss
     float x = 0.0f, y = 0.0f;  // stage layout, lane offsets applied, ballistic shift not applied
     int targetIndex = -1;
-    int score = 0;
+    int score = 0;             // what the shot added to the taken target's score
+    bool hit = false;          // the taken target counted it as a hit (a take outside every zone does not)
     float time = 0.0f;
 };
 
@@ -35,8 +36,13 @@ public:
     // The index of the target that took the shot, or -1.
     int onShot(float& x, float& y);
     void update(float dt, const LaneArea& laneArea);
+    // The targets back to their start, and the lane's shots gone with their figures.
     void reset();
     void storeShots() const;
+    // The lane's figures. The targets hold the score of record (hits() and
+    // score() of each); the lane's hits and score are their sums, and every
+    // other shot is a miss. The review, the course totals and the results all
+    // read these.
     int hitCount() const;
     int missCount() const;
     int scoreSum() const;
@@ -49,7 +55,6 @@ public:
 
     bool allDone() const { return allDone_; }
     int lane() const { return lane_; }
-    int shotCount() const { return shotCount_; }
     const std::vector<std::shared_ptr<Target>>& targets() const { return targets_; }
     const std::vector<LaneShot>& shots() const { return shots_; }
     const std::shared_ptr<Shot>& marker() const { return marker_; }
@@ -65,7 +70,6 @@ private:
     std::shared_ptr<Shot> marker_;
     std::vector<int> finished_;
     std::vector<LaneShot> shots_;
-    int shotCount_ = 0;
     int lane_ = 0;
     bool allDone_ = false;
     std::vector<std::string> lastLines_;

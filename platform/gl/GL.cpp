@@ -21,6 +21,10 @@ void noteContextCreated() {
 
 void noteContextDestroyed() { g_alive = false; }
 
+void finishDrawing() {
+    if (contextAlive()) glFinish();
+}
+
 bool checkGLError(const char* where) {
     if (!g_alive) return true;
     bool ok = true;

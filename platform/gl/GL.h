@@ -1,11 +1,24 @@
 #pragma once
-// The OpenGL entry points (through libepoxy) and the small value types the
-// graphics layer shares with its callers.
-#include <epoxy/gl.h>
-
+// The small value types the graphics layer shares with its callers. The OpenGL
+// entry points themselves (libepoxy) stay inside this layer (GLInternal.h).
 #include <string>
 
+// The OpenGL scalar types, as the GL headers declare them (a repeated typedef
+// of the same type is allowed, so this layer's sources see both).
+typedef unsigned int GLuint;
+typedef int GLint;
+
 namespace platform {
+
+// Texture parameters, by their OpenGL values.
+enum TextureParameter : GLint {
+    FilterNearest = 0x2600,
+    FilterLinear = 0x2601,
+    FilterLinearMipmapLinear = 0x2703,
+    WrapRepeat = 0x2901,
+    WrapClampToEdge = 0x812F,
+    FormatRGBA8 = 0x8058,
+};
 
 // A rectangle by its corners (x1, y1) top-left and (x2, y2) bottom-right, in
 // whatever space the caller uses (window pixels with y down for 2-D drawing).
@@ -29,5 +42,8 @@ void noteContextDestroyed();
 // Drains the GL error queue; logs "OpenGL error 0x%04X in %s" for each error
 // and answers false when there was one.
 bool checkGLError(const char* where);
+
+// Waits until every drawing command sent so far has been carried out.
+void finishDrawing();
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 // Shared inside the graphics layer only.
+#include <epoxy/gl.h>
+
 #include "platform/gl/GL.h"
 
 namespace platform {

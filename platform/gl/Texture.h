@@ -17,18 +17,18 @@ namespace platform {
 struct Image;
 
 struct TextureFormat {
-    GLint minFilter = GL_LINEAR;
-    GLint magFilter = GL_LINEAR;
-    GLint wrapS = GL_CLAMP_TO_EDGE;
-    GLint wrapT = GL_CLAMP_TO_EDGE;
-    GLint wrapR = GL_CLAMP_TO_EDGE;
+    GLint minFilter = FilterLinear;
+    GLint magFilter = FilterLinear;
+    GLint wrapS = WrapClampToEdge;
+    GLint wrapT = WrapClampToEdge;
+    GLint wrapR = WrapClampToEdge;
     bool mipmap = false;  // builds mipmaps; minFilter should then be a mipmap filter
-    GLint internalFormat = GL_RGBA8;
+    GLint internalFormat = FormatRGBA8;
 
     // Linear magnification, mipmapped minification, clamp to edge.
     static TextureFormat mipmapped() {
         TextureFormat f;
-        f.minFilter = GL_LINEAR_MIPMAP_LINEAR;
+        f.minFilter = FilterLinearMipmapLinear;
         f.mipmap = true;
         return f;
     }
@@ -65,6 +65,9 @@ public:
     void setFilter(GLint minFilter, GLint magFilter);
     void setWrap(GLint s, GLint t, GLint r);
     void setLabel(const std::string& label);
+    // Replaces the width x height area at (x, y) (in stored row order) with RGBA
+    // pixels whose rows are rowLength pixels apart; the unpack state is kept.
+    void uploadRegion(int x, int y, int width, int height, const void* rgba, int rowLength);
 
     // Binds to the given texture unit (leaves that unit active).
     void bind(int unit = 0) const;

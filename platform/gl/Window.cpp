@@ -13,6 +13,7 @@
 #include "platform/gl/Framebuffer.h"
 #include "platform/gl/GL.h"
 #include "platform/gl/GLInternal.h"
+#include "platform/gl/Keys.h"
 
 namespace platform {
 
@@ -200,6 +201,7 @@ bool Window::pollEvent(WindowEvent& ev) {
         case SDL_KEYUP:
             ev.type = e.type == SDL_KEYDOWN ? WindowEvent::KeyDown : WindowEvent::KeyUp;
             ev.key = e.key.keysym.sym;
+            ev.virtualKey = virtualKeyFromSdl(ev.key);
             ev.scancode = e.key.keysym.scancode;
             ev.modifiers = e.key.keysym.mod;
             ev.repeat = e.key.repeat != 0;
@@ -221,6 +223,9 @@ bool Window::pollEvent(WindowEvent& ev) {
             ev.type = WindowEvent::Other;
             break;
     }
+    if (ev.type == WindowEvent::KeyDown || ev.type == WindowEvent::KeyUp) ev.ctrl = sdlModifiersHaveCtrl(ev.modifiers);
+    else if (ev.type >= WindowEvent::MouseDown && ev.type <= WindowEvent::MouseWheel)
+        ev.ctrl = (SDL_GetModState() & KMOD_CTRL) != 0;
     return true;
 }
 

@@ -30,8 +30,10 @@ struct WindowEvent {
     int button = 0;        // 1 left, 2 middle, 3 right
     bool touch = false;    // the mouse event was made from touch input
     int key = 0;           // SDL key code (KeyDown / KeyUp)
+    int virtualKey = 0;    // its virtual-key code (Keys.h), KeyNone for a key without one
     int scancode = 0;      // SDL scan code
     uint16_t modifiers = 0;// SDL modifier bits
+    bool ctrl = false;     // Ctrl held (key and mouse events)
     bool repeat = false;   // a key repeat
     int wheelY = 0;
     std::string text;      // UTF-8 (TextInput)

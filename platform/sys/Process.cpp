@@ -1,5 +1,8 @@
 #include "platform/sys/Process.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <mutex>
@@ -75,6 +78,17 @@ bool spawnDetached(const std::string& program, const std::vector<std::string>& a
     reapEnded();
     if (ok) children.push_back(pid);
     return ok;
+}
+
+void pinLoadedLibraries() {
+    dl_iterate_phdr(
+        [](struct dl_phdr_info* info, size_t, void*) -> int {
+            if (info->dlpi_name && info->dlpi_name[0] == '/') {
+                if (void* handle = dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(handle);
+            }
+            return 0;
+        },
+        nullptr);
 }
 
 }  // namespace platform

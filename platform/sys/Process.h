@@ -12,4 +12,10 @@ namespace platform {
 bool spawnDetached(const std::string& program, const std::vector<std::string>& arguments,
                    const std::string& workingFolder);
 
+// Keeps every shared object loaded so far resident until the process ends. The
+// window layer unloads the GL driver when the window goes; the driver's
+// process-lifetime allocations would then be reported as leaks of an unknown
+// module instead of the driver's own.
+void pinLoadedLibraries();
+
 }  // namespace platform

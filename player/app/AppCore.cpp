@@ -16,6 +16,7 @@
 #include "engine/results/RunData.h"
 #include "engine/weapons/WeaponManager.h"
 #include "engine/zeroing/ShotOffset.h"
+#include "platform/gl/Keys.h"
 #include "player/app/AppStationHost.h"
 #include "player/app/Main.h"
 #include "presentation/display/Display.h"
@@ -318,7 +319,7 @@ void drawFrame(float dt) {
 // Routing ------------------------------------------------------------------------
 
 void routeKey(int code, int modifiers) {
-    if (isNetworkMode() && code == 0x1B) {
+    if (isNetworkMode() && code == platform::KeyEscape) {
         quitRequested.store(true);
         return;
     }

@@ -1,11 +1,5 @@
 #include "player/app/Main.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_video.h>
-
-#include <dlfcn.h>
-#include <link.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -17,10 +11,11 @@
 #include "common/Launcher.h"
 #include "common/Log.h"
 #include "player/app/AppCore.h"
-#include "player/app/KeyMap.h"
 #include "platform/gl/Draw.h"
 #include "platform/gl/Framebuffer.h"
+#include "platform/gl/Keys.h"
 #include "platform/gl/Window.h"
+#include "platform/sys/Process.h"
 #include "presentation/media/MediaViewer.h"
 #include "presentation/menu/MenuManager.h"
 
@@ -45,21 +40,6 @@ void setCursorShown(bool shown) {
     if (!isMainThread()) return;
     Main* app = getApp();
     if (app && app->window) app->window->showCursor(shown);
-}
-
-// Keeps every shared object loaded so far resident until the process ends. The
-// window layer unloads the GL driver when the window goes; the driver's
-// process-lifetime allocations would then be reported as leaks of an unknown
-// module instead of the driver's own.
-void pinLoadedLibraries() {
-    dl_iterate_phdr(
-        [](struct dl_phdr_info* info, size_t, void*) -> int {
-            if (info->dlpi_name && info->dlpi_name[0] == '/') {
-                if (void* handle = dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(handle);
-            }
-            return 0;
-        },
-        nullptr);
 }
 
 // A key counts only while the menu manager exists and no course-window request is active.
@@ -250,7 +230,7 @@ void Main::mouseMove(int x, int y, bool ctrlHeld, bool touch) {
 
 void Main::keyDown(int virtualKey) {
     if (!courseWindowAllowsInput() || engineState != 1) return;
-    if (virtualKey == 0x53) {
+    if (virtualKey == 'S') {
         showShots = !showShots;
         return;
     }
@@ -287,8 +267,8 @@ int Main::run(const ShellSettings& settings, const FrameControl& frames) {
     window = platform::Window::create(options);
     if (!window) return 1;
     setWindowSize(window->width(), window->height());
-    pinLoadedLibraries();
-    setModifierSource(liveModifierBits);
+    platform::pinLoadedLibraries();
+    setModifierSource(platform::liveModifierBits);
     setup();
     const double framePeriod = settings.frameRate > 0 ? 1.0 / settings.frameRate : 0.0;
     while (!quitFramework) {
@@ -300,13 +280,11 @@ int Main::run(const ShellSettings& settings, const FrameControl& frames) {
                 case platform::WindowEvent::MouseDown: mouseDown(event.x, event.y, event.button, event.touch); break;
                 case platform::WindowEvent::MouseUp: mouseUp(event.x, event.y, event.button, event.touch); break;
                 case platform::WindowEvent::MouseMove:
-                    mouseMove(event.x, event.y, sdlModifiersHaveCtrl(event.modifiers), event.touch);
+                    mouseMove(event.x, event.y, event.ctrl, event.touch);
                     break;
-                case platform::WindowEvent::KeyDown: {
-                    int vk = virtualKeyFromSdl(event.key);
-                    if (vk != 0) keyDown(vk);
+                case platform::WindowEvent::KeyDown:
+                    if (event.virtualKey != platform::KeyNone) keyDown(event.virtualKey);
                     break;
-                }
                 default: break;
             }
         }
@@ -314,7 +292,7 @@ int Main::run(const ShellSettings& settings, const FrameControl& frames) {
         draw();
         window->swapBuffers();
         Log::flushIfDue();
-        if (frameIndex_ == 0) pinLoadedLibraries();
+        if (frameIndex_ == 0) platform::pinLoadedLibraries();
         ++frameIndex_;
         if (frames_.frameLimit > 0 && frameIndex_ >= frames_.frameLimit) quitRequested.store(true);
         const double spent = steadySeconds() - frameStart;

@@ -12,10 +12,13 @@ std::shared_ptr<GUIFont> font() {
     return gui ? gui->getFont() : nullptr;
 }
 
-static_assert(TextInterface::AlignLeft == GUIFont::AlignLeft && TextInterface::AlignCenter == GUIFont::AlignCenter &&
-                  TextInterface::AlignRight == GUIFont::AlignRight && TextInterface::AlignTop == GUIFont::AlignTop &&
-                  TextInterface::AlignMiddle == GUIFont::AlignMiddle &&
-                  TextInterface::AlignBottom == GUIFont::AlignBottom,
+constexpr bool sameFlag(int a, int b) { return a == b; }
+static_assert(sameFlag(TextInterface::AlignLeft, GUIFont::AlignLeft) &&
+                  sameFlag(TextInterface::AlignCenter, GUIFont::AlignCenter) &&
+                  sameFlag(TextInterface::AlignRight, GUIFont::AlignRight) &&
+                  sameFlag(TextInterface::AlignTop, GUIFont::AlignTop) &&
+                  sameFlag(TextInterface::AlignMiddle, GUIFont::AlignMiddle) &&
+                  sameFlag(TextInterface::AlignBottom, GUIFont::AlignBottom),
               "the course's alignment flags are the font's");
 
 }  // namespace

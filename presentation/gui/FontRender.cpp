@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "platform/gl/GL.h"
+#include "platform/gl/Texture.h"
 #include "presentation/gui/GUISprite.h"
 #include "presentation/gui/GUITexture.h"
 
@@ -71,22 +71,11 @@ void FontRender::renderUpdate(void* user, const int* rect, const uint8_t* data) 
         }
     }
     if (!platform::contextAlive()) return;
-    GLint alignment = 4, rowLength = 0, skipPixels = 0, skipRows = 0;
-    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
-    glGetIntegerv(GL_UNPACK_ROW_LENGTH, &rowLength);
-    glGetIntegerv(GL_UNPACK_SKIP_PIXELS, &skipPixels);
-    glGetIntegerv(GL_UNPACK_SKIP_ROWS, &skipRows);
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(f->texture->getId()));
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, w);
-    glPixelStorei(GL_UNPACK_SKIP_PIXELS, x0);
-    glPixelStorei(GL_UNPACK_SKIP_ROWS, h - y1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, x0, h - y1, x1 - x0, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE, f->pixels.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
-    glPixelStorei(GL_UNPACK_SKIP_PIXELS, skipPixels);
-    glPixelStorei(GL_UNPACK_SKIP_ROWS, skipRows);
+    const auto& texture = f->texture ? f->texture->getTexture() : nullptr;
+    if (!texture) return;
+    const int top = h - y1;
+    texture->uploadRegion(x0, top, x1 - x0, y1 - y0,
+                          f->pixels.data() + (static_cast<size_t>(top) * w + static_cast<size_t>(x0)) * 4, w);
 }
 
 void FontRender::renderDraw(void* user, const float* positions, const float* texRects, const uint32_t* colours,

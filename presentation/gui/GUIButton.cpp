@@ -8,6 +8,10 @@
 
 namespace player {
 
+namespace {
+const bool kGUIButtonRegistered = GUIElementRegistry::add("Button", makeGUIElement<GUIButton>);
+}  // namespace
+
 GUIButton::GUIButton(GUIElement* parentElement) : GUIElement(parentElement) {}
 GUIButton::~GUIButton() = default;
 

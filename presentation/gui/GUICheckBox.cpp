@@ -8,6 +8,10 @@
 
 namespace player {
 
+namespace {
+const bool kGUICheckBoxRegistered = GUIElementRegistry::add("CheckBox", makeGUIElement<GUICheckBox>);
+}  // namespace
+
 GUICheckBox::GUICheckBox(GUIElement* parentElement) : GUIElement(parentElement) {}
 GUICheckBox::~GUICheckBox() { toggle_.reset(); }
 

@@ -8,6 +8,10 @@
 namespace player {
 
 namespace {
+const bool kGUIDialogRegistered = GUIElementRegistry::add("Dialog", makeGUIElement<GUIDialog>);
+}  // namespace
+
+namespace {
 const char* const kDialogSlices[9] = {"DialogUpperLeft", "DialogUpperCenter", "DialogUpperRight",
                                       "DialogLeft",      "DialogCenter",      "DialogRight",
                                       "DialogLowerLeft", "DialogLowerCenter", "DialogLowerRight"};

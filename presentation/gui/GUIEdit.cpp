@@ -9,6 +9,10 @@
 namespace player {
 
 namespace {
+const bool kGUIEditRegistered = GUIElementRegistry::add("Edit", makeGUIElement<GUIEdit>);
+}  // namespace
+
+namespace {
 const char* const kEditSlices[9] = {"EditUpperLeft", "EditUpperCenter", "EditUpperRight",
                                     "EditLeft",      "EditCenter",      "EditRight",
                                     "EditLowerLeft", "EditLowerCenter", "EditLowerRight"};

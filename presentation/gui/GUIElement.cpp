@@ -4,20 +4,14 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "common/File.h"
 #include "common/Log.h"
 #include "common/Strings.h"
-#include "presentation/gui/GUIButton.h"
-#include "presentation/gui/GUICheckBox.h"
-#include "presentation/gui/GUIDialog.h"
-#include "presentation/gui/GUIEdit.h"
 #include "presentation/gui/GUIEnvironment.h"
-#include "presentation/gui/GUILabel.h"
 #include "presentation/gui/GUIManager.h"
-#include "presentation/gui/GUIRadioButton.h"
 #include "presentation/gui/GUIRoot.h"
-#include "presentation/gui/GUIToggleButton.h"
 
 namespace player {
 
@@ -328,25 +322,26 @@ void GUIElement::alignY(const std::string& how) {
 // Element factory --------------------------------------------------------------
 
 namespace {
-template <typename Widget>
-std::unique_ptr<GUIElement> makeWidget(GUIElement* parent, const tinyxml2::XMLElement* element) {
-    std::unique_ptr<Widget> widget(new Widget(parent));
-    if (!widget->load(element)) return nullptr;
-    return widget;
+std::map<std::string, GUIElementMaker>& elementTypes() {
+    static std::map<std::string, GUIElementMaker> types;
+    return types;
 }
 }  // namespace
+
+bool GUIElementRegistry::add(const std::string& name, GUIElementMaker maker) {
+    return maker && elementTypes().emplace(name, maker).second;
+}
+
+GUIElementMaker GUIElementRegistry::find(const std::string& name) {
+    auto& types = elementTypes();
+    auto it = types.find(name);
+    return it == types.end() ? nullptr : it->second;
+}
 
 std::unique_ptr<GUIElement> GUIElement::createFromXml(GUIElement* parent, const tinyxml2::XMLElement* element,
                                                       const std::string& tag) {
     if (!element) return nullptr;
-    if (tag == "Button") return makeWidget<GUIButton>(parent, element);
-    if (tag == "CheckBox") return makeWidget<GUICheckBox>(parent, element);
-    if (tag == "Dialog") return makeWidget<GUIDialog>(parent, element);
-    if (tag == "Edit") return makeWidget<GUIEdit>(parent, element);
-    if (tag == "Label") return makeWidget<GUILabel>(parent, element);
-    if (tag == "RadioButton") return makeWidget<GUIRadioButton>(parent, element);
-    if (tag == "RadioGroup") return makeWidget<GUIRadioGroup>(parent, element);
-    if (tag == "ToggleButton") return makeWidget<GUIToggleButton>(parent, element);
+    if (GUIElementMaker maker = GUIElementRegistry::find(tag)) return maker(parent, element);
     Log::error("Unknown GUI element \"%s\" (line %d)", tag.c_str(), element->GetLineNum());
     return nullptr;
 }

@@ -58,9 +58,10 @@ public:
     bool isHidden() const { return hidden; }
     bool isActive() const { return active; }
 
-    // "Button", "CheckBox", "Dialog", "Edit", "Label", "RadioButton",
-    // "RadioGroup" or "ToggleButton" (exact case): the widget made with the
-    // parent and loaded from the element; none for another tag or a failed load.
+    // The widget of the type registered under the tag (exact case: "Button",
+    // "CheckBox", "Dialog", "Edit", "Label", "RadioButton", "RadioGroup",
+    // "ToggleButton"), made with the parent and loaded from the element; none
+    // for another tag (logged) or a failed load.
     static std::unique_ptr<GUIElement> createFromXml(GUIElement* parent, const tinyxml2::XMLElement* element,
                                                      const std::string& tag);
 
@@ -200,5 +201,26 @@ bool setButtonFrameX(const std::string& spriteName, float offset, float& x);
 // state, the second for the toggled or selected one; within a half, frame 0
 // normal, 1 pressed or released, 2 disabled. Sets x as setButtonFrameX does.
 bool setSixFrameX(const std::string& spriteName, float spriteWidth, bool secondHalf, int frame, float& x);
+
+// The element types by name, as the layout files spell them. Each element type
+// registers itself in its own source file:
+//     const bool registered = GUIElementRegistry::add("Button", makeGUIElement<GUIButton>);
+using GUIElementMaker = std::unique_ptr<GUIElement> (*)(GUIElement* parent, const tinyxml2::XMLElement* element);
+
+class GUIElementRegistry {
+public:
+    // False when the name is taken already (the first type keeps it).
+    static bool add(const std::string& name, GUIElementMaker maker);
+    // The maker of the name; null when no type has it.
+    static GUIElementMaker find(const std::string& name);
+};
+
+// Makes a Widget with the parent and loads it from the element; none when the load fails.
+template <typename Widget>
+std::unique_ptr<GUIElement> makeGUIElement(GUIElement* parent, const tinyxml2::XMLElement* element) {
+    std::unique_ptr<Widget> widget(new Widget(parent));
+    if (!widget->load(element)) return nullptr;
+    return widget;
+}
 
 }  // namespace player

@@ -7,6 +7,10 @@
 
 namespace player {
 
+namespace {
+const bool kGUILabelRegistered = GUIElementRegistry::add("Label", makeGUIElement<GUILabel>);
+}  // namespace
+
 GUILabel::GUILabel(GUIElement* parentElement) : GUIElement(parentElement) {}
 GUILabel::~GUILabel() = default;
 

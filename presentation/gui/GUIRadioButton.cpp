@@ -7,6 +7,11 @@
 
 namespace player {
 
+namespace {
+const bool kGUIRadioButtonRegistered = GUIElementRegistry::add("RadioButton", makeGUIElement<GUIRadioButton>);
+const bool kGUIRadioGroupRegistered = GUIElementRegistry::add("RadioGroup", makeGUIElement<GUIRadioGroup>);
+}  // namespace
+
 // GUIRadioButton ---------------------------------------------------------------
 
 GUIRadioButton::GUIRadioButton(GUIElement* parentElement) : GUIElement(parentElement) {}

@@ -24,8 +24,8 @@ std::shared_ptr<GUISprite> GUISprite::create(const std::shared_ptr<GUITexture>& 
     if (!texture || !texture->getTexture()) return nullptr;
     std::shared_ptr<GUISprite> s(new GUISprite());
     s->texture = texture->getTexture();
-    s->texture->setFilter(GL_NEAREST, GL_NEAREST);
-    s->texture->setWrap(GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE);
+    s->texture->setFilter(platform::FilterNearest, platform::FilterNearest);
+    s->texture->setWrap(platform::WrapClampToEdge, platform::WrapClampToEdge, platform::WrapClampToEdge);
     return s;
 }
 

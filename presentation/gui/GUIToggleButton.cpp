@@ -6,6 +6,10 @@
 
 namespace player {
 
+namespace {
+const bool kGUIToggleButtonRegistered = GUIElementRegistry::add("ToggleButton", makeGUIElement<GUIToggleButton>);
+}  // namespace
+
 GUIToggleButton::GUIToggleButton(GUIElement* parentElement) : GUIElement(parentElement) {}
 GUIToggleButton::~GUIToggleButton() = default;
 

@@ -4,19 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-variable"
-#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
-// The reader's assertions are debugging aids: its rasteriser range-checks every
-// write on its own, and an outline reaching outside its glyph's box (a damaged
-// font) must not end the program in a debug build.
-#define STBTT_assert(x) ((void)0)
-#define STBTT_STATIC
-#define STB_TRUETYPE_IMPLEMENTATION
-#include "stb_truetype.h"
-#pragma GCC diagnostic pop
+// The font reader is compiled once, in platform/stb (where its debugging
+// assertions are switched off).
+#include <stb_truetype.h>
 
 #include "common/File.h"
 

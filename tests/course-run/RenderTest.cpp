@@ -42,7 +42,7 @@ Box litBox(const platform::Image& image, const LaneArea& lane) {
 // The display's frame as drawn. The software renderer can hand back an older
 // picture when the frame is read at once under load, so it is waited for first.
 bool readFrame(platform::Image& image) {
-    glFinish();
+    platform::finishDrawing();
     return Display::current()->frameBuffer()->readImage(image);
 }
 

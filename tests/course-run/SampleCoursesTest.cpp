@@ -43,7 +43,7 @@ TEST_P(SampleCourses, RunToTheirTotals) {
             EXPECT_TRUE(run.sawShooting);
             EXPECT_TRUE(run.sawTotals);
             EXPECT_GE(soundCount("slot 2"), 1) << "start tone";
-            (void)run.sawComplete;
+            EXPECT_TRUE(run.sawComplete) << "a stage ends through its complete state";
         }
     }
 }

@@ -43,7 +43,9 @@ public:
         EXPECT_EQ(filterName, "Course Archive (*.kvz)");
         EXPECT_EQ(pattern, "*.kvz");
         startFolder = start;
-        if (!wanderTo.empty()) EXPECT_EQ(chdir(wanderTo.c_str()), 0);
+        if (!wanderTo.empty()) {
+            EXPECT_EQ(chdir(wanderTo.c_str()), 0);
+        }
         out = file;
         return !file.empty();
     }

@@ -714,7 +714,9 @@ TEST_F(CourseDocTest, InstructionListsCopyReadAndWrite) {
         EXPECT_FLOAT_EQ(read->colour.blue, c.blue);
         EXPECT_FLOAT_EQ(read->colour.alpha, 1.0f);
         EXPECT_TRUE(read->instructions.empty());
-        if (c.logsError) EXPECT_TRUE(logContains("Error"));
+        if (c.logsError) {
+            EXPECT_TRUE(logContains("Error"));
+        }
     }
 }
 
@@ -783,7 +785,9 @@ TEST_F(CourseDocTest, ShippedSamplesListInOrderAndOpenCleanly) {
         ASSERT_TRUE(course);
         EXPECT_FALSE(course->stageManager->stages.empty());
         EXPECT_EQ(course->Name, item->Name);
-        if (!course->LightingCondition.empty()) EXPECT_NE(lighting->indexOf(course->LightingCondition), -1);
+        if (!course->LightingCondition.empty()) {
+            EXPECT_NE(lighting->indexOf(course->LightingCondition), -1);
+        }
         EXPECT_FALSE(logContains("Error")) << logPage();
         // Every shipped course passes the checks before saving.
         dialog.messages.clear();

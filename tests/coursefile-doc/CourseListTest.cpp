@@ -174,7 +174,9 @@ TEST_F(CourseListTest, MismatchedListsRefuseMovesAndDeletingResetsTheOrder) {
         auto list = CourseList::create();
         ASSERT_TRUE(list);
         list->selectCategory(0);
-        if (!c.duplicateName) EXPECT_TRUE(logContains("Unable to load sort list"));
+        if (!c.duplicateName) {
+            EXPECT_TRUE(logContains("Unable to load sort list"));
+        }
         ASSERT_EQ(courseFiles(*list), (Names{"c", "b", "a"}));
         EXPECT_EQ(list->sortListOf("K").size(), 4u);
         list->moveCourse(1, -1);

@@ -157,15 +157,18 @@ TEST_F(TargetTest, PickTestOfATinyTargetStaysInsideThePicture) {
     auto t = placed("T24x48.png", 100.5f, 100.5f);
     t->setDistance(100000.0f);  // far away: under one pixel
     ASSERT_LT(t->bounds.width, 1.0f);
+    // No whole pixel lies inside a rectangle narrower than one pixel that sits
+    // between pixel positions.
     for (int x = 99; x <= 102; ++x)
-        for (int y = 99; y <= 102; ++y) (void)t->hitTest(x, y);
+        for (int y = 99; y <= 102; ++y) EXPECT_FALSE(t->hitTest(x, y)) << x << "," << y;
     t->bounds = {10.0f, 10.0f, 0.5f, 0.5f};
     EXPECT_FALSE(t->hitTest(10, 10));  // reads picture column 0 (transparent), no division by zero
     t->bounds = {10.0f, 10.0f, 1.5f, 0.5f};
     EXPECT_FALSE(t->hitTest(10, 10));
     EXPECT_TRUE(t->hitTest(11, 10));  // u = 1: the last column, not past it
     t->bounds = {10.0f, 10.0f, 1.0e30f, 1.0e30f};
-    (void)t->hitTest(2000000000, 2000000000);
+    // Far inside a huge rectangle: u and v are tiny, so column 0 (transparent) is read.
+    EXPECT_FALSE(t->hitTest(2000000000, 2000000000));
     t->bounds = {NAN, NAN, NAN, NAN};
     EXPECT_FALSE(t->hitTest(10, 10));
 }

@@ -37,7 +37,9 @@ TEST(Conversions, FloatsTable) {
     for (const auto& c : cases) {
         resetLog();
         EXPECT_FLOAT_EQ(convertStringToFloat(c.text, 7.f), c.expect) << c.text;
-        if (c.log) EXPECT_TRUE(logContains(std::string("convertStringToFloat: Error ") + c.log)) << c.text;
+        if (c.log) {
+            EXPECT_TRUE(logContains(std::string("convertStringToFloat: Error ") + c.log)) << c.text;
+        }
     }
 }
 
@@ -60,7 +62,9 @@ TEST(Conversions, HexTable) {
     for (const auto& c : cases) {
         resetLog();
         EXPECT_EQ(convertHexStringToUnsigned32(c.text, 5u), c.expect) << c.text;
-        if (c.log) EXPECT_TRUE(logContains(std::string("convertHexStringToUnsigned32: Error ") + c.log)) << c.text;
+        if (c.log) {
+            EXPECT_TRUE(logContains(std::string("convertHexStringToUnsigned32: Error ") + c.log)) << c.text;
+        }
     }
 }
 

@@ -13,7 +13,6 @@
 
 #include <filesystem>
 
-#define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 
 using namespace testsupport;

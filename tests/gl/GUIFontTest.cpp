@@ -1,5 +1,6 @@
 // FontRender and GUIFont on a headless context: the atlas texture and its
 // sub-uploads, flags, colours, and rendered text against its measured bounds.
+#include <epoxy/gl.h>
 #include <cmath>
 #include <string>
 #include <vector>

@@ -1,4 +1,5 @@
 // GUI textures, sprites and atlases on a headless context.
+#include <epoxy/gl.h>
 #include <cmath>
 #include <string>
 

@@ -14,13 +14,7 @@
 #include "presentation/gui/GlyphContext.h"
 #include "tests/support/TestSupport.h"
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#define STBTT_STATIC
-#define STB_TRUETYPE_IMPLEMENTATION
-#include "stb_truetype.h"
-#pragma GCC diagnostic pop
+#include <stb_truetype.h>
 
 using player::CachedGlyph;
 using player::GlyphContext;
@@ -45,19 +39,19 @@ struct Recorder {
         cb.user = this;
         cb.create = [](void* u, int w, int h) {
             auto* r = static_cast<Recorder*>(u);
-            r->calls.push_back(Call{'c', w, h});
+            r->calls.push_back(Call{'c', w, h, 0, 0, {}});
             return r->createAnswer;
         };
         cb.resize = cb.create;
         cb.update = [](void* u, const int* rect, const uint8_t*) {
-            static_cast<Recorder*>(u)->calls.push_back(Call{'u', rect[0], rect[1], rect[2], rect[3]});
+            static_cast<Recorder*>(u)->calls.push_back(Call{'u', rect[0], rect[1], rect[2], rect[3], {}});
         };
         cb.draw = [](void* u, const float* pos, const float*, const uint32_t*, int count) {
-            Call c{'d', count};
+            Call c{'d', count, 0, 0, 0, {}};
             c.positions.assign(pos, pos + count * 4);
             static_cast<Recorder*>(u)->calls.push_back(c);
         };
-        cb.remove = [](void* u) { static_cast<Recorder*>(u)->calls.push_back(Call{'x'}); };
+        cb.remove = [](void* u) { static_cast<Recorder*>(u)->calls.push_back(Call{'x', 0, 0, 0, 0, {}}); };
         return cb;
     }
     std::string kinds() const {
@@ -303,7 +297,9 @@ TEST_F(GlyphLayout, FirstGlyphLandsRightOfTheBlockWithItsRingCleared) {
     for (int y = g->y0; y < g->y1; ++y)
         for (int x = g->x0; x < g->x1; ++x) {
             const bool ring = y == g->y0 || y == g->y1 - 1 || x == g->x0 || x == g->x1 - 1;
-            if (ring) EXPECT_EQ(px[y * 1024 + x], 0) << x << "," << y;
+            if (ring) {
+                EXPECT_EQ(px[y * 1024 + x], 0) << x << "," << y;
+            }
             if (!ring && px[y * 1024 + x]) ++inside;
         }
     EXPECT_GT(inside, 50);

@@ -1,5 +1,6 @@
 // The graphics layer on a headless context: drawing colour, textures and their
 // row order, frame buffers, matrices, viewport and state scopes, the camera.
+#include <epoxy/gl.h>
 #include <cmath>
 #include <cstring>
 

@@ -1,4 +1,5 @@
 // The SDL2 window under Xvfb: a 3.2 core context, drawing, read-back, events.
+#include <epoxy/gl.h>
 #include <SDL.h>
 
 #include "platform/gl/Draw.h"

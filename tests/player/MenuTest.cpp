@@ -85,8 +85,10 @@ TEST_F(Menu, ARequestOpensTheWindowAtTheNextUpdate) {
     menu->update();
     EXPECT_EQ(menu->activeRequest(), 0);
     EXPECT_EQ(menu->pendingRequest(), -1);
-    ASSERT_TRUE(last == nullptr || true);
-    for (int i = 0; i < 500 && !last; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // The worker makes the window: one, and only after the update. The count is
+    // read first; the factory sets the window before it counts it.
+    for (int i = 0; i < 500 && windows.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(windows.load(), 1);
     ASSERT_TRUE(last);
     ASSERT_TRUE(last->waitOpen());
     // A second request waits while the worker runs.

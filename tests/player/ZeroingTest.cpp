@@ -272,7 +272,7 @@ TEST_F(ZeroingScreen, OpensFromTheOffsetRequestZeroesTwoLanesAndSavesThem) {
 
     // The frame: the aim target's red centre in each lane, a bar between them.
     drawFrame(0.016f);
-    glFinish();
+    platform::finishDrawing();
     platform::Image image;
     ASSERT_TRUE(Display::current()->frameBuffer()->readImage(image));
     for (int x : {320, 960}) {

@@ -1,8 +1,6 @@
 // tess_gen_course_textures <working folder>: writes "res/Textures/WhiteShot.png"
 // (a white disc on transparent, tinted by each shot marker) and
 // "res/Textures/Outline.png" (a white frame on transparent).
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
 #include <cmath>

@@ -4,8 +4,6 @@
 //   Edit.png + Edit.xml        the nine "Edit..." slices
 //   UI_Click.wav               the click sound
 //   English.ttf                the GUI font (a copy of DejaVu Sans)
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
 #include <algorithm>

@@ -1,7 +1,5 @@
 // tess_gen_player <working folder>: writes the player's textures into
 // "res/Textures/" of the working folder.
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
 #include <cmath>

@@ -1,6 +1,4 @@
 // x-screenshot OUT.png: the whole root window of $DISPLAY as a PNG.
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
 #include <X11/Xlib.h>

@@ -1,23 +1,9 @@
-// The stb image decoder and PNG writer, compiled once with internal linkage so
-// that other libraries may carry their own copies.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_FAILURE_USERMSG
-#include "stb_image.h"
-
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include "stb_image_write.h"
-#pragma GCC diagnostic pop
-
 #include "platform/gl/Image.h"
 
 #include <cstring>
+
+#include <stb_image.h>
+#include <stb_image_write.h>
 
 #include "common/File.h"
 #include "platform/image/ImageLimits.h"

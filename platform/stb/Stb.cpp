@@ -1,0 +1,18 @@
+// The stb image decoder, image writer, image resizer and font reader: compiled
+// here once for the whole build; every other user includes the headers only.
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_FAILURE_USERMSG
+#include <stb_image.h>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+#define STB_IMAGE_RESIZE_IMPLEMENTATION
+#include <stb_image_resize.h>
+
+// The font reader's assertions are debugging aids: its rasteriser range-checks
+// every write on its own, and an outline reaching outside its glyph's box (a
+// damaged font) must not end the program in a debug build.
+#define STBTT_assert(x) ((void)0)
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb_truetype.h>

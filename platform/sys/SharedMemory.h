@@ -1,0 +1,43 @@
+#pragma once
+// Named shared memory (POSIX shm) mapped into this process, and the one-word
+// request and answer over a Unix-domain socket: what the camera driver's ring
+// and its requests stand on.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class SharedMemory {
+public:
+    // Opens the named block, or creates it (zero-filled) when there is none; a
+    // block shorter than size is grown first, and exactly size bytes are mapped.
+    // Empty on failure, with the reason in error ("cannot open shared memory
+    // NAME: ...", "cannot size ...", "cannot map ...").
+    static std::unique_ptr<SharedMemory> open(const std::string& name, size_t size, std::string& error);
+    ~SharedMemory();
+    SharedMemory(const SharedMemory&) = delete;
+    SharedMemory& operator=(const SharedMemory&) = delete;
+
+    uint8_t* data() const { return view_; }
+    size_t size() const { return size_; }
+    // This call made the block.
+    bool created() const { return created_; }
+    // The size the block had when it was found shorter than asked (0 otherwise).
+    long long grownFrom() const { return grownFrom_; }
+
+private:
+    SharedMemory() = default;
+    int fd_ = -1;
+    uint8_t* view_ = nullptr;
+    size_t size_ = 0;
+    bool created_ = false;
+    long long grownFrom_ = 0;
+};
+
+// Sends one 32-bit little-endian word to the stream socket at path and reads
+// one back, each way bounded by timeoutMs. False when nobody answers in time.
+bool exchangeWord(const std::string& socketPath, uint32_t word, uint32_t& answer, int timeoutMs);
+
+}  // namespace platform
