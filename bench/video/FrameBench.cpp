@@ -47,7 +47,7 @@ void BM_Upload720p(benchmark::State& state) {
     for (auto _ : state) {
         pixels[state.iterations() % pixels.size()] ^= 1;
         texture->replacePixels(pixels.data());
-        glFinish();
+        platform::finishDrawing();
     }
 }
 BENCHMARK(BM_Upload720p)->Unit(benchmark::kMillisecond);
@@ -66,7 +66,7 @@ void decodeAndUpload(benchmark::State& state, const std::string& codec) {
         const long shown = movie->framesShown();
         movie->seek((frame++ % 95) / 25.0 + 0.001);
         while (movie->framesShown() == shown) movie->update();
-        glFinish();
+        platform::finishDrawing();
     }
     std::remove(clip.c_str());
 }
@@ -100,7 +100,7 @@ void BM_Playback720p(benchmark::State& state) {
             }
             movie->update();
         }
-        glFinish();
+        platform::finishDrawing();
     }
     std::remove(clip.c_str());
 }
