@@ -112,7 +112,7 @@ TEST_F(EditorPlacement, ThePlayerDrawsTheTargetWhereTheEditorShowedIt) {
     startShooting();
     frame();
     platform::Image frameImage;
-    glFinish();
+    platform::finishDrawing();
     ASSERT_TRUE(player::Display::current()->frameBuffer()->readImage(frameImage));
     gltest::keepForInspection(frameImage, "editor-placement-player");
     ASSERT_EQ(frameImage.width, 1280);

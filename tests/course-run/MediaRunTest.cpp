@@ -150,7 +150,9 @@ TEST_F(CourseMediaNetworked, TheVideoWaitsForTheStationAndReportsItsState) {
         frame();
         EXPECT_TRUE(course()->isMediaShowing());
         EXPECT_EQ(reports, s.reported);
-        if (s.playing >= 0) EXPECT_EQ(video->kit().isPlaying(), s.playing == 1);
+        if (s.playing >= 0) {
+            EXPECT_EQ(video->kit().isPlaying(), s.playing == 1);
+        }
         reports.clear();
     }
     // A press on the invisible pause icon pauses and reports it.

@@ -523,7 +523,9 @@ TEST_F(ArchiveTest, ArchivesBeyondTheCapsAreRefusedWhole) {
         const auto before = snapshot(work);
         dialogs.file = archive;
         EXPECT_EQ(CourseImport::create() != nullptr, c.imports);
-        if (!c.imports) EXPECT_TRUE(snapshot(work) == before);
+        if (!c.imports) {
+            EXPECT_TRUE(snapshot(work) == before);
+        }
         EXPECT_EQ(fs::exists(work + "/Targets/A.png"), c.imports);
     }
     CourseImport::setLimits(CourseImport::Limits());

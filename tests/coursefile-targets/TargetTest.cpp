@@ -1,6 +1,5 @@
 // The course target: loading its picture and size, distance and units, the
 // alignment operations, the pick test, copying and the edit flags.
-#include <regex>
 
 #include <gtest/gtest.h>
 
@@ -257,9 +256,16 @@ TEST_F(TargetTest, DefaultScreenSizeOfTheCurrentCourseDecidesTheSettingsFile) {
 }
 
 TEST(TargetNames, RandomNamesAreFourDigits) {
-    const std::regex pattern("Target [1-9][0-9]{3}");
+    // "Target " and four digits, the first not 0.
+    auto fourDigits = [](const std::string& name) {
+        const std::string prefix = "Target ";
+        if (name.size() != prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0) return false;
+        for (size_t i = prefix.size(); i < name.size(); ++i)
+            if (name[i] < '0' || name[i] > '9') return false;
+        return name[prefix.size()] != '0';
+    };
     for (int i = 0; i < 200; ++i) {
         const std::string name = Target::randomTargetName();
-        ASSERT_TRUE(std::regex_match(name, pattern)) << name;
+        ASSERT_TRUE(fourDigits(name)) << name;
     }
 }

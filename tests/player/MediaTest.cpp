@@ -140,7 +140,9 @@ TEST_F(Media, APictureIsFittedCentredAndClosedByItsExitIcon) {
         EXPECT_FLOAT_EQ(r.y2, c.drawn.y2);
         const platform::Image frame = draw(*viewer);
         EXPECT_TRUE(near(at(frame, c.drawn.x1 + 5, c.drawn.y1 + 5), kGreen));
-        if (c.drawn.x1 > 10) EXPECT_TRUE(near(at(frame, c.drawn.x1 - 5, 360), kBlack)) << "letterboxed";
+        if (c.drawn.x1 > 10) {
+            EXPECT_TRUE(near(at(frame, c.drawn.x1 - 5, 360), kBlack)) << "letterboxed";
+        }
         const MediaRect& exit = viewer->exitArea();
         EXPECT_FLOAT_EQ(exit.x1, 660.0f);
         EXPECT_FLOAT_EQ(exit.y1 + exit.y2, 720.0f) << "centred on the height";
@@ -148,7 +150,9 @@ TEST_F(Media, APictureIsFittedCentredAndClosedByItsExitIcon) {
         const MediaRect& corner = viewer->exitCornerArea();
         EXPECT_FLOAT_EQ(corner.x2, 1260.0f);
         EXPECT_FLOAT_EQ(corner.y2, 700.0f);
-        if (c.w == 1920) EXPECT_TRUE(near(at(frame, midX(corner), midY(corner)), kGreen)) << "no corner icon";
+        if (c.w == 1920) {
+            EXPECT_TRUE(near(at(frame, midX(corner), midY(corner)), kGreen)) << "no corner icon";
+        }
     }
     writePicture("Media/one.png", 64, 64, kGreen);
     auto viewer = ImageViewer::create("one.png");
