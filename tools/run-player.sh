@@ -1,21 +1,23 @@
 #!/usr/bin/env bash
 # Runs the player on a fresh copy of the built data tree, outside the source tree:
 #   tools/run-player.sh BUILD_FOLDER
-# With a display the player opens on the sample course "Lane Drill" (Space or a
-# click moves on, Escape ends a stage). Without one it runs under Xvfb while the
-# stand-in camera driver fires a scripted string of shots at the course and,
-# where the print server is installed, presses Print in the final review with
-# a private print server of the run's own as the printer; then it prints where
-# the log, a picture of the final course totals, the results file and the
-# printed cards are.
+# With a display the player opens on the course window (choose a course and the
+# shooters, then Load; Space or a click moves on, Escape ends a stage). Without
+# one it runs under Xvfb: synthetic X input chooses "Lane Drill" with three
+# shooters in the course window, the stand-in camera driver fires a scripted
+# string of shots at all three lanes and, where the print server is installed,
+# Print is pressed in the final review with a private print server of the run's
+# own as the printer; then it prints where the log, a picture of the final
+# course totals, the results file and the printed cards are.
 set -euo pipefail
 build="$(cd "${1:?usage: run-player.sh BUILD_FOLDER}" && pwd)"
 player="$build/player/tessaro"
 camera="$build/tools/fake-camera/fake-camera"
 grab="$build/tools/x-screenshot/x-screenshot"
 press="$build/tools/x-key/x-key"
+pick="$build/tools/course-window-input/course-window-input"
 here="$(cd "$(dirname "$0")" && pwd)"
-for exe in "$player" "$camera" "$grab"; do
+for exe in "$player" "$camera" "$grab" "$pick"; do
   [ -x "$exe" ] || { echo "run-player: $exe is missing; build first" >&2; exit 1; }
 done
 [ -d "$build/datatree" ] || { echo "run-player: $build/datatree is missing; build first" >&2; exit 1; }
@@ -23,9 +25,6 @@ done
 run="$(mktemp -d "${TMPDIR:-/tmp}/tessaro-run.XXXXXX")"
 cp -r "$build/datatree/." "$run/"
 work="$run/Programs/Simulator/Bin"
-sample="$work/Courses/Lane Drills/Lane Drill.crs"
-# The player starts on its default course; in this copy that is the sample course.
-cp "$sample" "$work/Default/DefaultBackground.crs"
 # The camera driver of this run answers on a socket of its own and fills a ring of its own.
 printf 'socket = %s\n' "$run/camera.sock" > "$run/Settings/CameraDriver.ini"
 export TESS_CAMERA_RING="/tessaro-run-$$"
@@ -39,7 +38,7 @@ print_results() {
 }
 
 if [ -n "${DISPLAY:-}" ] && [ -z "${TESS_RUN_HEADLESS:-}" ]; then
-  echo "run-player: data tree in $run; starting the player on Lane Drill"
+  echo "run-player: data tree in $run; starting the player on the course window"
   (cd "$work" && "$player" TestMode) || true
   echo "run-player: log: $work/Log.html"
   print_results
@@ -48,7 +47,8 @@ fi
 
 # Headless: the player under Xvfb, the stand-in camera driver shooting the course.
 cat > "$run/shots.txt" <<'SHOTS'
-# Lane Drill with one shooter; shots are window pixels of the 1280 x 720 window.
+# Lane Drill with three shooters; shots are window pixels of the 1280 x 720
+# window. A course point X lies at X - 427, X - 1 and X + 426 in lanes 1 to 3.
 wait-enabled 60000
 pause 4000
 # Stage 1: a shot starts the stage (instructions, then the start prompt).
@@ -56,16 +56,26 @@ shot 100 100
 pause 800
 shot 100 100
 pause 2000
-# Three on the bullseye, two to knock the silhouette down.
-shot 600 300
+# In every lane three on the bullseye, two to knock the silhouette down.
+shot 173 300
+shot 599 300
+shot 1026 300
 pause 300
-shot 600 300
+shot 173 300
+shot 599 300
+shot 1026 300
 pause 300
-shot 600 300
+shot 173 300
+shot 599 300
+shot 1026 300
 pause 300
-shot 690 420
+shot 263 420
+shot 689 420
+shot 1116 420
 pause 300
-shot 690 420
+shot 263 420
+shot 689 420
+shot 1116 420
 # Knock-down, the complete text, then the review: press Continue.
 pause 4000
 shot 630 680
@@ -73,9 +83,13 @@ pause 2500
 # Stage 2: a shot at the start prompt, then the plate and the popper once they are up.
 shot 100 100
 pause 2000
-shot 600 360
+shot 173 360
+shot 599 360
+shot 1026 360
 pause 300
-shot 690 360
+shot 263 360
+shot 689 360
+shot 1116 360
 # The no-shoot target leaves after 3 seconds; the review opens on the course totals.
 pause 7000
 SHOTS
@@ -110,6 +124,13 @@ set -u
 cd "$work"
 "$player" TestMode > "$run/player.out" 2>&1 &
 pid=\$!
+# The course window: the category "Lane Drills", three shooters, its first course, Load.
+"$pick" "$work/OriginalUI/English/LoadCourse.xml" --timeout 60000 \\
+  choose:ComboCategoryName:0 choose:ComboShooters:2 row:CourseList:0 click:ButtonLoad > "$run/pick.out" 2>&1
+picked=\$?
+if [ \$picked -ne 0 ]; then
+  echo "run-player: the course window could not be clicked through (\$picked, see $run/pick.out)" >&2
+fi
 # The driver keeps answering its shot counter until the player has written its
 # results at exit; it says when the shooting is over.
 "$camera" --ring "$TESS_CAMERA_RING" --socket "$run/camera.sock" --script "$run/shots.txt" \\

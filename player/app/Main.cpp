@@ -1,5 +1,6 @@
 #include "player/app/Main.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "common/Launcher.h"
 #include "common/Log.h"
 #include "player/app/AppCore.h"
+#include "player/app/PlayerCourseWindowHost.h"
 #include "platform/gl/Draw.h"
 #include "platform/gl/Framebuffer.h"
 #include "platform/gl/Keys.h"
@@ -34,18 +36,30 @@ double steadySeconds() {
 }
 
 // The player window's cursor belongs to the main thread, which owns the window
-// and its display connection. A reset from the course window's thread restarts
-// the countdown only: the course window shows its own cursor.
+// and its display connection. A change asked for by the course window's thread
+// waits in this flag for the main thread's next update (-1 none).
+std::atomic<int> pendingCursor{-1};
+
 void setCursorShown(bool shown) {
-    if (!isMainThread()) return;
+    if (!isMainThread()) {
+        pendingCursor.store(shown ? 1 : 0);
+        return;
+    }
     Main* app = getApp();
     if (app && app->window) app->window->showCursor(shown);
+}
+
+void applyPendingCursor() {
+    const int pending = pendingCursor.exchange(-1);
+    if (pending != -1) setCursorShown(pending == 1);
 }
 
 // A key counts only while the menu manager exists and no course-window request is active.
 bool courseWindowAllowsInput() {
     auto menu = getMenuManager();
-    return menu && menu->activeRequest() == -1;
+    if (!menu || menu->activeRequest() != -1) return false;
+    Main* app = getApp();
+    return !app || app->isWindowEnabled();
 }
 
 }  // namespace
@@ -177,6 +191,10 @@ void Main::update() {
     const float t = static_cast<float>(elapsedSeconds());
     frameTime = (lastElapsed != -1.0f) ? t - lastElapsed : 0.0f;
     lastElapsed = t;
+    {
+        std::lock_guard<std::recursive_mutex> guard(cursorHide.mutex);
+        applyPendingCursor();
+    }
     cursorHide.update(frameTime);
     if (engineState == 0) {
         if (engineInit()) {
@@ -248,6 +266,11 @@ void Main::onForeignMouseDown(uint32_t extraInfo) {
 
 void Main::onForeignMouseMove(int x, int y, uint32_t extraInfo) {
     movementPokesCursor(x, y, (extraInfo & kTouchOrPenBits) != 0);
+}
+
+void Main::setWindowEnabled(bool enabled) {
+    windowEnabled_ = enabled;
+    if (enabled && window) window->raise();
 }
 
 int Main::run(const ShellSettings& settings, const FrameControl& frames) {
@@ -324,6 +347,7 @@ int runPlayer(int argc, char** argv) {
     installCrashSignalHandler();
     platform::Window::installQuitSignalHandlers();
     installMediaViewers();
+    installCourseWindow();
     int rc = 0;
     {
         Main app;

@@ -78,6 +78,10 @@ public:
     // The course window's thread: presses and movement over its own window.
     void onForeignMouseDown(uint32_t extraInfo);
     void onForeignMouseMove(int x, int y, uint32_t extraInfo);
+    // Main thread: while disabled the window takes no presses or keys; enabling
+    // raises it and gives it the keyboard focus.
+    void setWindowEnabled(bool enabled);
+    bool isWindowEnabled() const { return windowEnabled_; }
 
     // Opens the window and runs frames until the quit flag ends them; cleanup runs last.
     int run(const ShellSettings& settings, const FrameControl& frames);
@@ -93,6 +97,7 @@ public:
 private:
     bool movementPokesCursor(int x, int y, bool touchOrPen);
     double elapsedSeconds() const;
+    bool windowEnabled_ = true;
     double startSeconds_ = 0.0;
     long frameIndex_ = 0;
     FrameControl frames_;

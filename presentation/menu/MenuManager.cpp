@@ -7,11 +7,17 @@ namespace player {
 namespace {
 std::mutex factoryMutex;
 CourseWindowFactory courseWindowFactory;
+std::function<CourseWindowSettings()> settingsSource;
 }  // namespace
 
 void MenuManager::setCourseWindowFactory(CourseWindowFactory factory) {
     std::lock_guard<std::mutex> guard(factoryMutex);
     courseWindowFactory = std::move(factory);
+}
+
+void MenuManager::setSettingsSource(std::function<CourseWindowSettings()> source) {
+    std::lock_guard<std::mutex> guard(factoryMutex);
+    settingsSource = std::move(source);
 }
 
 std::shared_ptr<MenuManager> MenuManager::create() { return std::shared_ptr<MenuManager>(new MenuManager()); }
@@ -55,6 +61,13 @@ void MenuManager::update() {
     if (code == -1) return;
     active_.store(code);
     closeRequested_.store(false);
+    // The window reads this copy only, never the live settings.
+    std::function<CourseWindowSettings()> source;
+    {
+        std::lock_guard<std::mutex> guard(factoryMutex);
+        source = settingsSource;
+    }
+    settings_ = source ? source() : CourseWindowSettings();
     workerRunning_.store(true);
     worker_ = std::thread(&MenuManager::menuThreadMain, this, code);
 }

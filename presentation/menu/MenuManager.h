@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "engine/app/Interfaces.h"
+#include "presentation/menu/CourseWindowHost.h"
 
 namespace player {
 
@@ -57,6 +58,11 @@ public:
 
     // The factory of the course window (the program installs it before the engine starts).
     static void setCourseWindowFactory(CourseWindowFactory factory);
+    // Where the copy of the program settings comes from that each window gets:
+    // called on the main thread just before a worker starts.
+    static void setSettingsSource(std::function<CourseWindowSettings()> source);
+    // The worker's copy (fixed while the worker runs).
+    const CourseWindowSettings& settingsSnapshot() const { return settings_; }
 
 private:
     MenuManager() = default;
@@ -72,6 +78,7 @@ private:
     std::mutex lock_;
     std::shared_ptr<CourseWindow> window_;
     std::deque<std::function<void()>> actions_;
+    CourseWindowSettings settings_;
 };
 
 }  // namespace player

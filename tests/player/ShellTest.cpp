@@ -9,6 +9,8 @@
 
 #include "common/File.h"
 #include "player/app/Main.h"
+#include "platform/xwin/SyntheticInput.h"
+#include "platform/xwin/WindowSpec.h"
 #include "presentation/menu/MenuManager.h"
 #include "tests/player/EngineFixture.h"
 #include "tests/player/Spawn.h"
@@ -150,11 +152,14 @@ struct PlayerRun {
         work = testsupport::copyDataTree(dir);
     }
     ~PlayerRun() { shm_unlink(ring.c_str()); }
-    int run(long frames) {
+    pid_t start(long frames) {
         testsupport::ScopedCwd cwd(work);
-        pid_t pid = playertest::startProgram(
+        return playertest::startProgram(
             {playertest::tessaro(), "TestMode"},
             {"TESS_CAMERA_RING=" + ring, "TESS_FIXED_DT=0.016666", "TESS_FRAME_LIMIT=" + std::to_string(frames)});
+    }
+    int run(long frames) {
+        pid_t pid = start(frames);
         return pid > 0 ? playertest::waitProgram(pid) : -1;
     }
     std::string log() { return testsupport::readText(work + "/Log.html"); }
@@ -164,11 +169,24 @@ struct PlayerRun {
 
 TEST(PlayerProgram, RunsTakesTheDriversShotsAndLeavesTheRingDisabled) {
     PlayerRun player;
+    pid_t pid = player.start(600);
+    ASSERT_GT(pid, 0);
+    // The player opens on the course window, which holds the camera input off
+    // until a course is loaded.
+    xwin::WindowSpec skin;
+    std::string error;
+    ASSERT_TRUE(xwin::loadWindowSpec(player.work + "/OriginalUI/English/LoadCourse.xml", skin, error)) << error;
+    xwin::SyntheticInput input;
+    int x = 0, y = 0;
+    ASSERT_TRUE(input.waitForWindow(skin.caption, 30000, x, y));
+    const xwin::Rect load = skin.find("ButtonLoad")->rect;
+    input.click(x + load.centreX(), y + load.centreY());
+    EXPECT_TRUE(input.waitForNoWindow(skin.caption, 10000));
     pid_t driver = playertest::startProgram({playertest::fakeCamera(), "--ring", player.ring, "--socket", "",
                                              "wait-enabled", "60000", ",", "burst", "5", "100", "100", "20", "0",
                                              ",", "wait-drained", "60000"});
     ASSERT_GT(driver, 0);
-    EXPECT_EQ(player.run(240), 0);
+    EXPECT_EQ(playertest::waitProgram(pid), 0);
     EXPECT_EQ(playertest::waitProgram(driver), 0);  // every shot was taken by an update pass
     const std::string log = player.log();
     EXPECT_NE(log.find("Logging started"), std::string::npos);
