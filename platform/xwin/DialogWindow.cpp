@@ -454,7 +454,13 @@ struct DialogWindow::Impl {
         size->min_height = size->max_height = spec.height;
         XSetWMNormalHints(display, window, size);
         XFree(size);
-        if (owner) XSetTransientForHint(display, window, static_cast<Window>(owner));
+        if (owner) {
+            XSetTransientForHint(display, window, static_cast<Window>(owner));
+            // The owner may be kept above other windows; its dialog goes above too.
+            Atom above = XInternAtom(display, "_NET_WM_STATE_ABOVE", False);
+            XChangeProperty(display, window, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32,
+                            PropModeReplace, reinterpret_cast<unsigned char*>(&above), 1);
+        }
         Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
         XChangeProperty(display, window, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
                         PropModeReplace, reinterpret_cast<unsigned char*>(&type), 1);

@@ -29,6 +29,18 @@ MenuManager::~MenuManager() {
         else closeRequested_.store(true);  // a window still being made closes once made
     }
     joinWorker();
+    // What the last window decided just before the program ended (Update clears
+    // the launcher switch, for one) is still carried out.
+    performActions();
+}
+
+void MenuManager::performActions() {
+    std::deque<std::function<void()>> actions;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        actions.swap(actions_);
+    }
+    for (auto& action : actions) action();
 }
 
 void MenuManager::joinWorker() {
@@ -48,12 +60,7 @@ void MenuManager::post(std::function<void()> action) {
 
 void MenuManager::update() {
     bool running = workerRunning_.load();
-    std::deque<std::function<void()>> actions;
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        actions.swap(actions_);
-    }
-    for (auto& action : actions) action();
+    performActions();
     if (isNetworkMode() || pending_.load() == -1) return;
     if (running) return;
     joinWorker();  // the last worker has ended: collect it before the next one starts

@@ -35,7 +35,8 @@ using CourseWindowFactory = std::function<std::shared_ptr<CourseWindow>(MenuMana
 class MenuManager : public MenuInterface {
 public:
     static std::shared_ptr<MenuManager> create();
-    // Closes an open window and waits for the worker thread.
+    // Closes an open window, waits for the worker thread and carries out the
+    // actions still queued.
     ~MenuManager() override;
     MenuManager(const MenuManager&) = delete;
     MenuManager& operator=(const MenuManager&) = delete;
@@ -67,6 +68,8 @@ public:
 private:
     MenuManager() = default;
     void menuThreadMain(int code);
+    // Swaps the queue out under the lock and carries it out without the lock.
+    void performActions();
     void joinWorker();
 
     std::atomic<int> active_{-1};

@@ -205,8 +205,13 @@ TEST_F(CourseWindowLogic, ExitAndUpdateEndTheProgram) {
     window->onClick("ButtonUpdate");
     EXPECT_TRUE(view->closed);
     EXPECT_EQ(window->result(), 1);
-    EXPECT_EQ(performed(), Texts{"no launcher"});
     EXPECT_TRUE(logContains("Unable to find Updater.exe"));
+    // The program ends before its next update: the manager's release still
+    // carries out what the window queued.
+    window.reset();
+    menu.reset();
+    EXPECT_EQ(host->take(), Texts{"no launcher"});
+    menu = MenuManager::create();
 
     // With one beside the working folder it is started from there with "-check".
     const std::string marker = dir.file("updater.ran");
