@@ -1,7 +1,6 @@
 #include "player/app/PlayerCourseWindowHost.h"
 
 #include "common/Launcher.h"
-#include "common/Log.h"
 #include "common/ProgramSettings.h"
 #include "common/Strings.h"
 #include "common/Translations.h"
@@ -48,14 +47,7 @@ void PlayerCourseWindowHost::requestCourse(const std::string& category, const st
     player::requestCourse(category, name, path, false);
 }
 
-void PlayerCourseWindowHost::openZeroing() {
-    // The zeroing screen is still a stand-in that cannot be left again: the
-    // request is noted and the player stays on the course window.
-    Log::write(Log::Warning, "Zeroing screen requested: not available in this build");
-    if (!isNetworkMode()) {
-        if (auto menu = getMenuManager()) menu->request(0);
-    }
-}
+void PlayerCourseWindowHost::openZeroing() { setZeroingMode(true); }
 
 void PlayerCourseWindowHost::clearLauncherFlag() { programFlags &= ~kFlagLauncher; }
 
