@@ -288,9 +288,17 @@ void CupsServer::drain() {
         // document begins a file of its own.
         std::vector<std::string> documents;
         size_t start = 0;
-        for (size_t at = data.find("\n%!PS-Adobe"); at != std::string::npos; at = data.find("\n%!PS-Adobe", at + 1)) {
-            documents.push_back(data.substr(start, at + 1 - start));
-            start = at + 1;
+        // A document begins with its header on a line of its own, after the
+        // end-of-job character (Ctrl-D) the driver puts after "%%EOF", or right
+        // after an "%%EOF" with no line break.
+        const std::string header = "%!PS-Adobe-";
+        for (size_t at = data.find(header, 1); at != std::string::npos; at = data.find(header, at + 1)) {
+            const char before = data[at - 1];
+            const bool lineStart = before == '\n' || before == '\r' || before == '\004';
+            const bool afterEnd = at >= 5 && data.compare(at - 5, 5, "%%EOF") == 0;
+            if (!lineStart && !afterEnd) continue;
+            documents.push_back(data.substr(start, at - start));
+            start = at;
         }
         documents.push_back(data.substr(start));
         for (const std::string& document : documents) {
