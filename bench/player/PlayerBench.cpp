@@ -72,6 +72,59 @@ void BM_UpdateAndDrawPass(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdateAndDrawPass)->Unit(benchmark::kMicrosecond);
 
+// Start-up on a made context: the engine's start, the menu (the default
+// course), and one update and draw pass finished by the GL driver.
+void BM_StartUpToFirstFrame(benchmark::State& state) {
+    Engine engine;
+    if (!engine.ok) {
+        state.SkipWithError("engine did not start");
+        return;
+    }
+    shutdownSystems();
+    for (auto _ : state) {
+        if (!engineInit() || !engineEnterMenu()) {
+            state.SkipWithError("engine did not start");
+            break;
+        }
+        updateFrame(1.0f / 60.0f);
+        drawFrame(1.0f / 60.0f);
+        glFinish();
+        state.PauseTiming();
+        shutdownSystems();
+        state.ResumeTiming();
+    }
+    engineInit();  // what the engine's destructor shuts down
+}
+BENCHMARK(BM_StartUpToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The same with the GL context made anew for every start, as the program's window makes one.
+void BM_StartUpWithContextToFirstFrame(benchmark::State& state) {
+    Engine engine;
+    if (!engine.ok) {
+        state.SkipWithError("engine did not start");
+        return;
+    }
+    shutdownSystems();
+    engine.context.reset();
+    for (auto _ : state) {
+        engine.context = platform::HeadlessContext::create(1280, 720);
+        if (!engine.context || !engineInit() || !engineEnterMenu()) {
+            state.SkipWithError("engine did not start");
+            break;
+        }
+        updateFrame(1.0f / 60.0f);
+        drawFrame(1.0f / 60.0f);
+        glFinish();
+        state.PauseTiming();
+        shutdownSystems();
+        engine.context.reset();
+        state.ResumeTiming();
+    }
+    if (!engine.context) engine.context = platform::HeadlessContext::create(1280, 720);
+    engineInit();  // what the engine's destructor shuts down
+}
+BENCHMARK(BM_StartUpWithContextToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 void BM_UpdatePassWithFullRing(benchmark::State& state) {
     Engine engine;
     if (!engine.ok) {

@@ -89,6 +89,16 @@ public:
 };
 
 // The text the course draws over its frame: lane bars, titles, review figures.
+// A text laid out once for its place, size and alignment, to be drawn again
+// in any colour without being laid out anew (TextInterface::layoutText).
+class TextLayout {
+public:
+    virtual ~TextLayout() = default;
+    std::string text;
+    float x = 0.0f, y = 0.0f, size = 0.0f;
+    int flags = 0;
+};
+
 class TextInterface {
 public:
     // Alignment flags of drawText.
@@ -108,6 +118,21 @@ public:
                           int flags) = 0;
     virtual void drawTextTopLeft(const std::string& text, float x, float y, const glm::vec4& colour,
                                  float size) = 0;
+    // The text laid out at (x, y) as drawText would place it; an interface that
+    // keeps no layouts answers the text itself, which drawLayout draws anew.
+    virtual std::shared_ptr<TextLayout> layoutText(const std::string& text, float x, float y, float size,
+                                                   int flags) {
+        auto layout = std::make_shared<TextLayout>();
+        layout->text = text;
+        layout->x = x;
+        layout->y = y;
+        layout->size = size;
+        layout->flags = flags;
+        return layout;
+    }
+    virtual void drawLayout(const TextLayout& layout, const glm::vec4& colour) {
+        drawText(layout.text, layout.x, layout.y, colour, layout.size, layout.flags);
+    }
 };
 
 // The control-station client.

@@ -322,6 +322,29 @@ void StageManager::drawText(const std::string& text, float x, float y, float siz
     font->drawText(text, x - 2.0f, y - 2.0f, glm::vec4(1.0f, 1.0f, 1.0f, 1.0f), size, flags);
 }
 
+void StageManager::drawLaneText(int lane, int hits, int misses, float x, float y) {
+    LaneText& cached = laneTexts_[static_cast<size_t>(lane)];
+    auto font = getTextInterface();
+    if (!font || !font->hasFont()) {
+        lastTexts_.push_back("Hits " + std::to_string(hits) + " Misses " + std::to_string(misses));
+        return;
+    }
+    if (cached.hits != hits || cached.misses != misses || cached.x != x || cached.y != y ||
+        cached.font != font.get() || !cached.shadow || !cached.face) {
+        cached.hits = hits;
+        cached.misses = misses;
+        cached.x = x;
+        cached.y = y;
+        cached.font = font.get();
+        cached.text = "Hits " + std::to_string(hits) + " Misses " + std::to_string(misses);
+        cached.shadow = font->layoutText(cached.text, x, y, 30.0f, kCentreTop);
+        cached.face = font->layoutText(cached.text, x - 2.0f, y - 2.0f, 30.0f, kCentreTop);
+    }
+    lastTexts_.push_back(cached.text);
+    if (cached.shadow) font->drawLayout(*cached.shadow, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+    if (cached.face) font->drawLayout(*cached.face, glm::vec4(1.0f, 1.0f, 1.0f, 1.0f));
+}
+
 void StageManager::updateAndDraw(float dt) {
     auto display = getDisplay();
     if (!display) return;
@@ -371,10 +394,8 @@ void StageManager::updateAndDraw(float dt) {
         if (!finished_) {
             for (int i = 0; i < n; ++i) {
                 if (!stage->targetManager(i)) continue;
-                const std::string text =
-                    "Hits " + std::to_string(stage->laneHits(i)) + " Misses " + std::to_string(stage->laneMisses(i));
-                drawText(text, (static_cast<float>(i) + 0.5f) * windowWidth_ / static_cast<float>(n),
-                         28.0f * scaleY_, 30.0f, kCentreTop);
+                drawLaneText(i, stage->laneHits(i), stage->laneMisses(i),
+                             (static_cast<float>(i) + 0.5f) * windowWidth_ / static_cast<float>(n), 28.0f * scaleY_);
             }
         } else {
             const int reviewed = reviewedStageIndex();

@@ -20,6 +20,8 @@ namespace player {
 
 class Background;
 class ShotManager;
+class TextInterface;
+class TextLayout;
 
 class StageManager {
 public:
@@ -77,6 +79,9 @@ private:
     void prepareCurrentStage();
     void drawBars();
     void drawText(const std::string& text, float x, float y, float size, int flags);
+    // The lane's "Hits N Misses M", laid out again only when a count, the place
+    // or the text interface changed.
+    void drawLaneText(int lane, int hits, int misses, float x, float y);
     int reviewedStageIndex() const;
 
     std::array<std::shared_ptr<ShotManager>, kLanes> shotManagers_;
@@ -96,6 +101,14 @@ private:
     bool reviewShown_ = false;
     bool showStageName_ = true;
     std::vector<std::string> lastTexts_;
+    struct LaneText {
+        int hits = -1, misses = -1;
+        float x = 0.0f, y = 0.0f;
+        const TextInterface* font = nullptr;
+        std::string text;
+        std::shared_ptr<TextLayout> shadow, face;
+    };
+    std::array<LaneText, kLanes> laneTexts_;
 };
 
 }  // namespace player

@@ -16,6 +16,7 @@
 #include "engine/course/StageManager.h"
 #include "engine/course/StationReports.h"
 #include "engine/course/Target.h"
+#include "engine/course/TargetRenderer.h"
 #include "engine/results/RunData.h"
 
 namespace player {
@@ -113,6 +114,7 @@ std::string TargetManager::shotReport(int lane, const LaneShot& s) {
 }
 
 void TargetManager::update(float dt, const LaneArea& laneArea) {
+    TargetRenderer::LanePass pass(laneArea);
     allDone_ = true;
     for (size_t n = targets_.size(); n-- > 0;) {
         if (targets_[n]->update(dt, laneArea)) finished_.push_back(static_cast<int>(n));

@@ -17,6 +17,40 @@ std::shared_ptr<TargetRenderer> TargetRenderer::create(Target* target) {
     return renderer;
 }
 
+namespace {
+TargetRenderer::LanePass* gActivePass = nullptr;
+
+// The strip a lane's targets are drawn into: the lane's columns, the frame's full height.
+platform::Viewport laneViewport(const LaneArea& laneArea) {
+    const int stripWidth = laneArea.width() > 0 ? laneArea.width() : kVirtualWidth;
+    return platform::Viewport{laneArea.x1, 0, stripWidth, kVirtualHeight};
+}
+
+bool sameLane(const LaneArea& a, const LaneArea& b) {
+    return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
+}
+}  // namespace
+
+TargetRenderer::LanePass::LanePass(const LaneArea& laneArea) : lane_(laneArea), outer_(gActivePass) {
+    drawing_ = platform::contextAlive();
+    if (drawing_) {
+        saved_ = platform::viewport();
+        platform::setViewport(laneViewport(laneArea));
+    }
+    gActivePass = this;
+}
+
+TargetRenderer::LanePass::~LanePass() {
+    gActivePass = outer_;
+    if (!drawing_ || !platform::contextAlive()) return;
+    platform::Texture::unbind();
+    platform::setViewport(saved_);
+}
+
+bool TargetRenderer::LanePass::covers(const LaneArea& laneArea) {
+    return gActivePass && gActivePass->drawing_ && sameLane(gActivePass->lane_, laneArea);
+}
+
 FloatRect TargetRenderer::laneRect(const FloatRect& layoutRect, const LaneArea& laneArea) {
     const int laneCentre = (laneArea.x1 + laneArea.x2) / 2;
     const float shift = static_cast<float>(kVirtualWidth / 2 - laneCentre);
@@ -76,9 +110,13 @@ void TargetRenderer::update(float dt, const LaneArea& laneArea) {
     if (texture) {
         if (gl && mesh_) {
             platform::setModelMatrix(model);
-            platform::ScopedViewport viewport(laneArea.x1, 0, stripWidth, kVirtualHeight);
-            mesh_->draw(texture.get());
-            platform::Texture::unbind();
+            if (LanePass::covers(laneArea)) {
+                mesh_->draw(texture.get());
+            } else {
+                platform::ScopedViewport viewport(laneArea.x1, 0, stripWidth, kVirtualHeight);
+                mesh_->draw(texture.get());
+                platform::Texture::unbind();
+            }
         }
         screenRect_ = laneRect(drawn, laneArea);
     }

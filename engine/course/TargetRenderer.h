@@ -8,6 +8,7 @@
 
 #include "engine/course/CourseTypes.h"
 #include "platform/gl/Camera.h"
+#include "platform/gl/Draw.h"
 
 namespace platform {
 class Mesh;
@@ -24,6 +25,28 @@ public:
     static constexpr float kFieldOfView = 40.0f;
 
     static std::shared_ptr<TargetRenderer> create(Target* target);
+
+    // One lane's targets drawn in a row: the lane's viewport and the drawing
+    // bindings are set once for all of them, and the texture binding and the
+    // viewport are restored when the pass ends. A renderer drawn outside a pass
+    // of its lane sets and restores them itself.
+    class LanePass {
+    public:
+        explicit LanePass(const LaneArea& laneArea);
+        ~LanePass();
+        LanePass(const LanePass&) = delete;
+        LanePass& operator=(const LanePass&) = delete;
+
+        // The pass under way for this lane, if any.
+        static bool covers(const LaneArea& laneArea);
+
+    private:
+        LaneArea lane_;
+        bool drawing_ = false;
+        platform::Viewport saved_;
+        platform::DrawBatch batch_;
+        LanePass* outer_ = nullptr;
+    };
 
     // Draws the target for this frame in the lane (frame pixels).
     void update(float dt, const LaneArea& laneArea);

@@ -40,6 +40,14 @@ struct Matrices {
     glm::mat4 model{1.0f}, view{1.0f}, projection{1.0f};
 };
 
+// What this layer last set on the context. The program's uniforms are the
+// program's own, so their values are kept for good; the bindings are only
+// trusted inside a DrawBatch, where nothing but this layer touches them.
+struct Bindings {
+    bool known = false;
+    GLuint program = 0, vao = 0, texture = 0;
+};
+
 struct DrawState {
     bool ready = false;
     unsigned generation = 0;
@@ -50,6 +58,15 @@ struct DrawState {
     glm::vec4 colour{1.0f};
     Matrices m;
     std::vector<Matrices> stack;
+    // Every change of the matrices counts up; the uploaded matrix belongs to matricesSeen.
+    unsigned matricesVersion = 1, matricesSeen = 0;
+    glm::mat4 uploadedMatrix{0.0f};
+    glm::vec4 uploadedTint{-1.0f};
+    float uploadedFlip = -1.0f;
+    bool viewportKnown = false;
+    Viewport viewport;
+    int batchDepth = 0;
+    Bindings bound;
 };
 
 DrawState g;
@@ -76,15 +93,49 @@ bool ensureReady() {
     return initDrawing();
 }
 
+void changed() { ++g.matricesVersion; }
+
+bool batchKnows() { return g.batchDepth > 0 && g.bound.known; }
+
+// Binds the program and sets its uniforms for a draw with the texture (the
+// white one without). Inside a batch only what changed since the last draw is
+// sent; the driver revalidates its state for every change it is told of.
 void useProgram(const Texture* texture) {
-    glUseProgram(g.program);
-    const glm::mat4 mvp = g.m.projection * g.m.view * g.m.model;
-    glUniformMatrix4fv(g.locMatrix, 1, GL_FALSE, glm::value_ptr(mvp));
-    glUniform4fv(g.locTint, 1, glm::value_ptr(g.colour));
-    glUniform1f(g.locFlip, (texture && !texture->topDown()) ? 1.0f : 0.0f);
-    glUniform1i(g.locTexture, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture ? texture->id() : g.white);
+    const bool known = batchKnows();
+    if (!known || g.bound.program != g.program) glUseProgram(g.program);
+    if (g.matricesSeen != g.matricesVersion) {
+        g.matricesSeen = g.matricesVersion;
+        const glm::mat4 mvp = g.m.projection * g.m.view * g.m.model;
+        if (mvp != g.uploadedMatrix) {
+            g.uploadedMatrix = mvp;
+            glUniformMatrix4fv(g.locMatrix, 1, GL_FALSE, glm::value_ptr(mvp));
+        }
+    }
+    if (g.colour != g.uploadedTint) {
+        g.uploadedTint = g.colour;
+        glUniform4fv(g.locTint, 1, glm::value_ptr(g.colour));
+    }
+    const float flip = (texture && !texture->topDown()) ? 1.0f : 0.0f;
+    if (flip != g.uploadedFlip) {
+        g.uploadedFlip = flip;
+        glUniform1f(g.locFlip, flip);
+    }
+    const GLuint id = texture ? texture->id() : g.white;
+    if (!known) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, id);
+    } else if (g.bound.texture != id) {
+        glBindTexture(GL_TEXTURE_2D, id);
+    }
+    g.bound.program = g.program;
+    g.bound.texture = id;
+}
+
+void useVertexArray(GLuint vao) {
+    if (!batchKnows() || g.bound.vao != vao) glBindVertexArray(vao);
+    g.bound.vao = vao;
+    // From here on a batch trusts all three bindings.
+    if (g.batchDepth > 0) g.bound.known = true;
 }
 
 // Draws vertices (x, y, z, u, v) from the shared stream buffer. The drawing
@@ -93,7 +144,7 @@ void useProgram(const Texture* texture) {
 // the draw itself on the software renderer.
 void drawStream(GLenum mode, const float* data, int vertexCount, const Texture* texture) {
     useProgram(texture);
-    glBindVertexArray(g.vao);
+    useVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount * 5 * sizeof(float)), data, GL_STREAM_DRAW);
     glDrawArrays(mode, 0, vertexCount);
@@ -124,7 +175,9 @@ void setAttribs() {
 bool initDrawing() {
     if (!contextAlive()) return false;
     if (g.ready && g.generation == contextGeneration()) return true;
+    const int depth = g.batchDepth;
     g = DrawState();
+    g.batchDepth = depth;
     GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
     GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
     if (!vs || !fs) {
@@ -155,6 +208,8 @@ bool initDrawing() {
     g.locTint = glGetUniformLocation(p, "uTint");
     g.locFlip = glGetUniformLocation(p, "uFlipV");
     g.locTexture = glGetUniformLocation(p, "uTexture");
+    glUseProgram(p);
+    glUniform1i(g.locTexture, 0);  // the program only ever samples unit 0
 
     GLint prevVao = 0, prevTex = 0;
     glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &prevVao);
@@ -179,10 +234,13 @@ bool initDrawing() {
     return true;
 }
 
+void forgetDrawBindings() { g.bound = Bindings(); }
+
 void setDefaultState() {
     initDrawing();
     g.colour = glm::vec4(1.0f);
     g.m = Matrices();
+    changed();
     g.stack.clear();
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -197,7 +255,9 @@ void releaseDrawing() {
         glDeleteVertexArrays(1, &g.vao);
         glDeleteTextures(1, &g.white);
     }
+    const int depth = g.batchDepth;
     g = DrawState();
+    g.batchDepth = depth;
 }
 
 void setColor(const glm::vec4& rgba) { g.colour = rgba; }
@@ -213,44 +273,90 @@ void setMatricesWindow(int width, int height, bool originUpperLeft) {
     const float w = static_cast<float>(width), h = static_cast<float>(height);
     g.m.projection = originUpperLeft ? glm::ortho(0.0f, w, h, 0.0f, -1.0f, 1.0f)
                                      : glm::ortho(0.0f, w, 0.0f, h, -1.0f, 1.0f);
+    changed();
 }
 
 void setMatrices(const CameraPersp& camera) {
     g.m.view = camera.viewMatrix();
     g.m.projection = camera.projectionMatrix();
+    changed();
 }
 
-void setModelMatrix(const glm::mat4& m) { g.m.model = m; }
-void setViewMatrix(const glm::mat4& m) { g.m.view = m; }
-void setProjectionMatrix(const glm::mat4& m) { g.m.projection = m; }
+void setModelMatrix(const glm::mat4& m) {
+    g.m.model = m;
+    changed();
+}
+void setViewMatrix(const glm::mat4& m) {
+    g.m.view = m;
+    changed();
+}
+void setProjectionMatrix(const glm::mat4& m) {
+    g.m.projection = m;
+    changed();
+}
 const glm::mat4& modelMatrix() { return g.m.model; }
 const glm::mat4& viewMatrix() { return g.m.view; }
 const glm::mat4& projectionMatrix() { return g.m.projection; }
-void multModelMatrix(const glm::mat4& m) { g.m.model = g.m.model * m; }
-void translate(const glm::vec3& offset) { g.m.model = glm::translate(g.m.model, offset); }
-void rotate(float radians, const glm::vec3& axis) { g.m.model = glm::rotate(g.m.model, radians, axis); }
-void scale(const glm::vec3& factors) { g.m.model = glm::scale(g.m.model, factors); }
+void multModelMatrix(const glm::mat4& m) {
+    g.m.model = g.m.model * m;
+    changed();
+}
+void translate(const glm::vec3& offset) {
+    g.m.model = glm::translate(g.m.model, offset);
+    changed();
+}
+void rotate(float radians, const glm::vec3& axis) {
+    g.m.model = glm::rotate(g.m.model, radians, axis);
+    changed();
+}
+void scale(const glm::vec3& factors) {
+    g.m.model = glm::scale(g.m.model, factors);
+    changed();
+}
 void pushMatrices() { g.stack.push_back(g.m); }
 void popMatrices() {
     if (g.stack.empty()) return;
     g.m = g.stack.back();
     g.stack.pop_back();
+    changed();
 }
 
+// Only this layer sets the viewport, so it is asked of the driver once per
+// context and kept from then on.
 void setViewport(int x, int y, int width, int height) {
-    if (contextAlive()) glViewport(x, y, width, height);
+    if (!contextAlive()) return;
+    ensureReady();
+    const Viewport v{x, y, width, height};
+    if (g.viewportKnown && g.viewport.x == x && g.viewport.y == y && g.viewport.width == width &&
+        g.viewport.height == height)
+        return;
+    glViewport(x, y, width, height);
+    g.viewport = v;
+    g.viewportKnown = g.ready;
 }
 
 Viewport viewport() {
     Viewport v;
     if (!contextAlive()) return v;
+    ensureReady();
+    if (g.viewportKnown) return g.viewport;
     GLint a[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, a);
     v.x = a[0];
     v.y = a[1];
     v.width = a[2];
     v.height = a[3];
+    g.viewport = v;
+    g.viewportKnown = g.ready;
     return v;
+}
+
+DrawBatch::DrawBatch() {
+    if (g.batchDepth++ == 0) g.bound = Bindings();
+}
+
+DrawBatch::~DrawBatch() {
+    if (g.batchDepth > 0 && --g.batchDepth == 0) g.bound = Bindings();
 }
 
 ScopedViewport::ScopedViewport() : saved_(viewport()) {}
@@ -383,6 +489,7 @@ std::shared_ptr<Mesh> Mesh::plane(float width, float height, const glm::vec3& c)
 
 Mesh::~Mesh() {
     if (!sameContext(generation_)) return;
+    forgetDrawBindings();  // the name may come back for another vertex array
     glDeleteBuffers(1, &vbo_);
     glDeleteBuffers(1, &ibo_);
     glDeleteVertexArrays(1, &vao_);
@@ -391,9 +498,8 @@ Mesh::~Mesh() {
 void Mesh::draw(const Texture* texture) const {
     if (!ensureReady() || !sameContext(generation_) || count_ == 0) return;
     useProgram(texture);
-    glBindVertexArray(vao_);
+    useVertexArray(vao_);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count_), GL_UNSIGNED_SHORT, nullptr);
-    glBindVertexArray(g.vao);
 }
 
 }  // namespace platform

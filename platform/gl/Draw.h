@@ -8,8 +8,10 @@
 // (Window, HeadlessContext) release them before the context goes. Default
 // state once a context is made: alpha blending on (source alpha, one minus
 // source alpha), depth test off, colour opaque white, identity matrices.
-// Draws leave the layer's program, vertex array and the texture of unit 0
-// bound; code that issues its own GL calls binds what it needs first.
+// Draws leave the layer's program, one of the layer's vertex arrays and the
+// texture of unit 0 bound; code that issues its own GL calls binds what it
+// needs first. The viewport is only ever set through this layer, which keeps
+// it rather than asking the driver.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -91,6 +93,19 @@ public:
 
 private:
     Viewport saved_;
+};
+
+// A run of draws that nothing but this layer interrupts (one lane's targets,
+// one text): the program, the vertex array and the texture of unit 0 are bound
+// for the first draw and afterwards only when they change. This layer's
+// texture and mesh operations may run inside; GL calls of the caller's own may
+// not. Batches nest; the outermost one ends the trust.
+class DrawBatch {
+public:
+    DrawBatch();
+    ~DrawBatch();
+    DrawBatch(const DrawBatch&) = delete;
+    DrawBatch& operator=(const DrawBatch&) = delete;
 };
 
 // State ---------------------------------------------------------------------

@@ -11,4 +11,7 @@ unsigned contextGeneration();
 inline bool sameContext(unsigned generation) { return contextAlive() && generation == contextGeneration(); }
 // Sets the layer's default state on a fresh context (drawing program, blending).
 void setDefaultState();
+// Tells the drawing code that a texture or vertex-array binding changed (or a
+// bound object went), so a batch binds again before its next draw.
+void forgetDrawBindings();
 }  // namespace platform

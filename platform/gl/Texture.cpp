@@ -69,7 +69,9 @@ std::shared_ptr<Texture> Texture::adopt(GLuint id, int width, int height, bool t
 }
 
 Texture::~Texture() {
-    if (id_ != 0 && sameContext(generation_)) glDeleteTextures(1, &id_);
+    if (id_ == 0 || !sameContext(generation_)) return;
+    forgetDrawBindings();  // the name may come back for another texture
+    glDeleteTextures(1, &id_);
 }
 
 namespace {
@@ -147,6 +149,7 @@ void Texture::uploadRegion(int x, int y, int width, int height, const void* rgba
     glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     glBindTexture(GL_TEXTURE_2D, 0);
+    forgetDrawBindings();
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, savedRowLength);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, skipPixels);
@@ -154,11 +157,13 @@ void Texture::uploadRegion(int x, int y, int width, int height, const void* rgba
 }
 
 void Texture::bind(int unit) const {
+    forgetDrawBindings();
     glActiveTexture(GL_TEXTURE0 + unit);
     glBindTexture(GL_TEXTURE_2D, id_);
 }
 
 void Texture::unbind(int unit) {
+    forgetDrawBindings();
     glActiveTexture(GL_TEXTURE0 + unit);
     glBindTexture(GL_TEXTURE_2D, 0);
 }

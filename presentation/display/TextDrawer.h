@@ -11,6 +11,11 @@ public:
     void drawText(const std::string& text, float x, float y, const glm::vec4& colour, float size,
                   int flags) override;
     void drawTextTopLeft(const std::string& text, float x, float y, const glm::vec4& colour, float size) override;
+    // Keeps the glyph quads of the font of the time; drawn with another font
+    // (a test's, a new GUI manager's) the text is laid out again.
+    std::shared_ptr<TextLayout> layoutText(const std::string& text, float x, float y, float size,
+                                           int flags) override;
+    void drawLayout(const TextLayout& layout, const glm::vec4& colour) override;
 };
 
 }  // namespace player

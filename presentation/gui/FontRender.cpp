@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "platform/gl/Draw.h"
 #include "platform/gl/Texture.h"
 #include "presentation/gui/GUISprite.h"
 #include "presentation/gui/GUITexture.h"
@@ -82,6 +83,8 @@ void FontRender::renderDraw(void* user, const float* positions, const float* tex
                             int count) {
     FontRender* f = static_cast<FontRender*>(user);
     if (!f->sprite) return;
+    // Every glyph of the run comes from the one atlas texture.
+    platform::DrawBatch batch;
     for (int i = 0; i < count; ++i) {
         const float* p = positions + i * 4;
         const float* t = texRects + i * 4;

@@ -59,6 +59,24 @@ void GUIFont::drawText(const std::string& text, float x, float y, const glm::vec
     ctx->drawText(x, y, text.c_str(), nullptr);
 }
 
+std::vector<GlyphQuad> GUIFont::layoutText(const std::string& text, float x, float y, float size, int flags) {
+    std::vector<GlyphQuad> quads;
+    GlyphContext* ctx = render ? render->getContext() : nullptr;
+    if (!ctx) return quads;
+    ctx->setFont(render->getFontId());
+    ctx->setSize(size);
+    ctx->setAlign(glyphAlignment(flags));
+    ctx->layoutText(x, y, text.c_str(), nullptr, quads);
+    return quads;
+}
+
+void GUIFont::drawLayout(const std::vector<GlyphQuad>& quads, const glm::vec4& colour) {
+    GlyphContext* ctx = render ? render->getContext() : nullptr;
+    if (!ctx || quads.empty()) return;
+    ctx->setColor(packColour(colour));
+    ctx->drawQuads(quads.data(), quads.size());
+}
+
 void GUIFont::drawTextInRect(const std::string& text, const GUIRect& rect, const glm::vec4& colour, float size,
                              int flags) {
     const int align = glyphAlignment(flags);

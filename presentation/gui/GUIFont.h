@@ -2,10 +2,12 @@
 // The font every widget draws and measures its text with.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
 #include "presentation/gui/GUIRect.h"
+#include "presentation/gui/GlyphContext.h"
 
 namespace player {
 
@@ -34,6 +36,10 @@ public:
     void drawTextInRect(const std::string& text, const GUIRect& rect, const glm::vec4& colour, float size,
                         int flags);
     void drawTextTopLeft(const std::string& text, float x, float y, const glm::vec4& colour, float size);
+    // The glyph quads drawText would draw for the text at (x, y); drawn again
+    // in any colour by drawLayout without laying the text out anew.
+    std::vector<GlyphQuad> layoutText(const std::string& text, float x, float y, float size, int flags);
+    void drawLayout(const std::vector<GlyphQuad>& quads, const glm::vec4& colour);
     // Sets font and size only and measures at (0, 0): the bounds' width and height.
     void measureText(const std::string& text, float size, float& width, float& height);
 

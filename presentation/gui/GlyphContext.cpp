@@ -706,6 +706,58 @@ float GlyphContext::drawText(float x, float y, const char* text, const char* end
     return x;
 }
 
+void GlyphContext::layoutText(float x, float y, const char* text, const char* end, std::vector<GlyphQuad>& quads) {
+    quads.clear();
+    const GlyphFont* font = validFont();
+    if (!font || !text) return;
+    if (!end) end = text + std::strlen(text);
+    const short isize = toIsize(state_.size);
+    const float scale = stbtt_ScaleForPixelHeight(&font->info, isize / 10.0f);
+    // Placed exactly as drawText places the same text.
+    if (state_.align & GlyphAlignLeft) {
+        // nothing
+    } else if (state_.align & GlyphAlignRight) {
+        x -= textBounds(x, y, text, end, nullptr);
+    } else if (state_.align & GlyphAlignCenter) {
+        x -= textBounds(x, y, text, end, nullptr) * 0.5f - 0.5f;
+    }
+    y += verticalAlign(*font, isize / 10.0f);
+    uint32_t utf8state = 0, codepoint = 0;
+    int prev = -1;
+    GlyphQuad q;
+    for (const char* p = text; p != end; ++p) {
+        if (decodeUtf8(&utf8state, &codepoint, static_cast<unsigned char>(*p)) != 0) continue;
+        const CachedGlyph* glyph = getGlyph(state_.font, codepoint, isize);
+        if (!glyph) {
+            prev = -1;
+            continue;
+        }
+        getQuad(state_.font, prev, *glyph, scale, x, y, q);
+        quads.push_back(q);
+        prev = glyph->glyphIndex;
+    }
+}
+
+void GlyphContext::drawQuads(const GlyphQuad* quads, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        if (quadCount_ == kBatchSize) flush();
+        const GlyphQuad& q = quads[i];
+        float* pos = positions_ + quadCount_ * 4;
+        float* tex = texRects_ + quadCount_ * 4;
+        pos[0] = q.x0;
+        pos[1] = q.y0;
+        pos[2] = q.x1;
+        pos[3] = q.y1;
+        tex[0] = q.s0;
+        tex[1] = q.t0;
+        tex[2] = q.s1;
+        tex[3] = q.t1;
+        colours_[quadCount_] = state_.color;
+        ++quadCount_;
+    }
+    flush();
+}
+
 float GlyphContext::textBounds(float x, float y, const char* text, const char* end, float* bounds) {
     const GlyphFont* font = validFont();
     if (!font || !text) return 0.0f;

@@ -117,6 +117,11 @@ public:
     // Draws UTF-8 text from x, y (end null: up to the terminating zero byte);
     // returns the pen x after the text.
     float drawText(float x, float y, const char* text, const char* end = nullptr);
+    // The quads drawText would draw for the text (glyphs are made as it goes;
+    // cells never move, so the quads stay good for the context's life).
+    void layoutText(float x, float y, const char* text, const char* end, std::vector<GlyphQuad>& quads);
+    // Draws quads made by layoutText in the current colour.
+    void drawQuads(const GlyphQuad* quads, size_t count);
     // The advance width; bounds (min x, min y, max x, max y) when given.
     float textBounds(float x, float y, const char* text, const char* end = nullptr, float* bounds = nullptr);
 
