@@ -76,8 +76,14 @@ public:
     void drawTextTopLeft(const std::string& text, float, float, const glm::vec4&, float) override {
         texts.push_back(text);
     }
+    std::shared_ptr<TextLayout> layoutText(const std::string& text, float x, float y, float size,
+                                           int flags) override {
+        ++layouts;
+        return TextInterface::layoutText(text, x, y, size, flags);
+    }
     bool drew(const std::string& text) const { return std::find(texts.begin(), texts.end(), text) != texts.end(); }
     std::vector<std::string> texts;
+    int layouts = 0;
 };
 
 // Decoded images for the hit tests and texture handles that draw nothing.
@@ -224,6 +230,17 @@ TEST_F(HeadlessStage, AWholeStageIsScoredByCameraShotsWithoutAContext) {
 
     // The lane bar over the frame shows the same figures.
     EXPECT_TRUE(text->drew("Hits 3 Misses 1"));
+    // Frames without a shot lay no lane text out again; a hit lays its lane's
+    // out once more (its shadow and its face) with the new count.
+    const int layouts = text->layouts;
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_EQ(text->layouts, layouts);
+    text->texts.clear();
+    shoot(r.x1 + r.width() * 0.50f, cy);
+    EXPECT_EQ(stage()->laneHits(0), 4);
+    EXPECT_EQ(text->layouts, layouts + 2);
+    EXPECT_TRUE(text->drew("Hits 4 Misses 1"));
+    EXPECT_FALSE(text->drew("Hits 3 Misses 1"));
 
     // Escape ends the stage; its review follows.
     routeKey(platform::KeyEscape, 0);

@@ -421,6 +421,29 @@ TEST_F(GlyphLayout, HorizontalAlignmentPlacesThePen) {
     EXPECT_TRUE(found);
 }
 
+// A text laid out once and drawn from its quads lands where drawText puts it,
+// for every alignment.
+TEST_F(GlyphLayout, ALaidOutTextDrawsTheQuadsOfDrawText) {
+    const int aligns[] = {player::GlyphAlignLeft | player::GlyphAlignBaseline,
+                          player::GlyphAlignCenter | player::GlyphAlignTop,
+                          player::GlyphAlignRight | player::GlyphAlignBottom,
+                          player::GlyphAlignCenter | player::GlyphAlignMiddle};
+    for (int align : aligns) {
+        ctx->setSize(30.0f);
+        ctx->setAlign(align);
+        std::vector<player::GlyphQuad> quads;
+        ctx->layoutText(383.5f, 21.0f, "Hits 12 Misses 3", nullptr, quads);
+        ASSERT_EQ(quads.size(), 16u);
+        const auto drawn = quadsOf("Hits 12 Misses 3", 383.5f, 21.0f);
+        rec.calls.clear();
+        ctx->drawQuads(quads.data(), quads.size());
+        std::vector<float> again;
+        for (const auto& c : rec.calls)
+            if (c.kind == 'd') again.insert(again.end(), c.positions.begin(), c.positions.end());
+        EXPECT_EQ(again, drawn) << "alignment " << align;
+    }
+}
+
 TEST_F(GlyphLayout, VerticalAlignmentOffsetsFollowTheFontMetrics) {
     const float size = 32.0f;
     ctx->setSize(size);
