@@ -78,6 +78,7 @@ void SceneRedrawWith50Targets(benchmark::State& state) {
     editor::editorShutdown();
     editor::releaseUserInterfaceObjects();
 }
-BENCHMARK(SceneRedrawWith50Targets)->Unit(benchmark::kMillisecond);
+// CPU time counts every thread of the process: QPainter may hand work to its pool.
+BENCHMARK(SceneRedrawWith50Targets)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace

@@ -24,14 +24,14 @@ bool OffscreenRenderer::create() {
 }
 
 bool OffscreenRenderer::createTargets() {
-    renderTexture_.reset(new QImage(kWidth, kHeight, QImage::Format_RGBA8888));
+    renderTexture_.reset(new QImage(kWidth, kHeight, kFormat));
     if (renderTexture_->isNull()) {
         renderTexture_.reset();
         Log::error("Unable to create Texture2D (%08X)", kOutOfMemory);
         return false;
     }
     renderTexture_->fill(Qt::transparent);
-    staging_.reset(new QImage(kWidth, kHeight, QImage::Format_RGBA8888));
+    staging_.reset(new QImage(kWidth, kHeight, kFormat));
     if (staging_->isNull()) {
         staging_.reset();
         Log::error("Unable to create Texture2D (%08X)", kOutOfMemory);

@@ -3,6 +3,12 @@
 // background and the targets draw into with QPainter, and a second image of the
 // same size into which the finished picture is copied for the scene view.
 // The picture is never cleared: each drawing paints over the previous one.
+//
+// Both images hold R, G, B, A bytes premultiplied by alpha: QPainter blends
+// such pictures onto each other directly, where any other pairing of formats
+// goes through a slower conversion of every span on every draw. The scene is
+// opaque (a stage is drawn over black), and an opaque pixel has the same bytes
+// in either form.
 #include <memory>
 
 #include <QImage>
@@ -14,6 +20,8 @@ class OffscreenRenderer {
 public:
     static constexpr int kWidth = 1280;
     static constexpr int kHeight = 720;
+    // The format of the render and staging images (and of the scene view's copy).
+    static constexpr QImage::Format kFormat = QImage::Format_RGBA8888_Premultiplied;
 
     OffscreenRenderer() = default;
     ~OffscreenRenderer();

@@ -38,27 +38,69 @@ bool SpriteBatch::begin(bool alphaBlend) {
     end();
     if (!openPainter(renderer_, active_, painter_)) return false;
     painter_->setCompositionMode(alphaBlend ? QPainter::CompositionMode_SourceOver : QPainter::CompositionMode_Source);
-    painter_->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    // Pictures are scaled (smoothly) when prepared and drawn at their own size
+    // and whole-pixel places; the filter would only send each draw down
+    // QPainter's transformed path, which is many times slower.
+    painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
     return true;
 }
 
 void SpriteBatch::draw(const QImage& texture, const QRect& dest, const QColor& tint) {
     if (!painter_ || texture.isNull() || dest.width() <= 0 || dest.height() <= 0) return;
-    if (tint == QColor(255, 255, 255, 255)) {
-        painter_->drawImage(dest, texture);
-        return;
-    }
-    QImage tinted = texture.convertToFormat(QImage::Format_RGBA8888);
-    for (int y = 0; y < tinted.height(); ++y) {
-        uchar* row = tinted.scanLine(y);
-        for (int x = 0; x < tinted.width(); ++x) {
-            row[4 * x + 0] = static_cast<uchar>(row[4 * x + 0] * tint.red() / 255);
-            row[4 * x + 1] = static_cast<uchar>(row[4 * x + 1] * tint.green() / 255);
-            row[4 * x + 2] = static_cast<uchar>(row[4 * x + 2] * tint.blue() / 255);
-            row[4 * x + 3] = static_cast<uchar>(row[4 * x + 3] * tint.alpha() / 255);
+    const QRect visible = dest.intersected(active_->viewport());
+    if (visible.isEmpty()) return;
+    const QRect part = visible.translated(-dest.topLeft());
+    const Prepared& p = prepared_;
+    if (p.picture.isNull() || p.textureKey != texture.cacheKey() || p.tint != tint.rgba() || p.size != dest.size() ||
+        p.visible != part || p.picture.format() != active_->context()->format())
+        prepare(texture, dest.size(), part, tint, active_->context()->format());
+    if (prepared_.picture.isNull()) return;
+    // The same format, no scaling and no filter: QPainter blends the rows straight on.
+    painter_->drawImage(visible.topLeft(), prepared_.picture);
+}
+
+void SpriteBatch::prepare(const QImage& texture, QSize size, const QRect& part, const QColor& tint,
+                          QImage::Format format) {
+    ++preparations_;
+    prepared_ = Prepared();
+    QImage source = texture;
+    if (tint != QColor(255, 255, 255, 255)) {
+        source = texture.convertToFormat(QImage::Format_RGBA8888);
+        for (int y = 0; y < source.height(); ++y) {
+            uchar* row = source.scanLine(y);
+            for (int x = 0; x < source.width(); ++x) {
+                row[4 * x + 0] = static_cast<uchar>(row[4 * x + 0] * tint.red() / 255);
+                row[4 * x + 1] = static_cast<uchar>(row[4 * x + 1] * tint.green() / 255);
+                row[4 * x + 2] = static_cast<uchar>(row[4 * x + 2] * tint.blue() / 255);
+                row[4 * x + 3] = static_cast<uchar>(row[4 * x + 3] * tint.alpha() / 255);
+            }
         }
     }
-    painter_->drawImage(dest, tinted);
+    QImage picture;
+    if (size == source.size() && part == QRect(QPoint(0, 0), size)) {
+        picture = source.convertToFormat(format);
+    } else {
+        // Scaled as a smooth draw into the rectangle would scale it (the same
+        // sample points: the part is only moved by whole pixels), kept without
+        // blending, then converted once.
+        QImage scaled(part.size(), QImage::Format_RGBA8888);
+        if (scaled.isNull()) return;
+        scaled.fill(Qt::transparent);
+        QPainter painter;
+        if (!painter.begin(&scaled)) return;
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.translate(-part.x(), -part.y());
+        painter.drawImage(QRect(QPoint(0, 0), size), source);
+        painter.end();
+        picture = scaled.convertToFormat(format);
+    }
+    if (picture.isNull()) return;
+    prepared_.textureKey = texture.cacheKey();
+    prepared_.tint = tint.rgba();
+    prepared_.size = size;
+    prepared_.visible = part;
+    prepared_.picture = std::move(picture);
 }
 
 void SpriteBatch::end() {

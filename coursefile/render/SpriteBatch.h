@@ -2,6 +2,13 @@
 // Drawing into the offscreen renderer's picture: a sprite batch that draws
 // textures stretched into rectangles, and a line batch for outlines. Each batch
 // paints between begin() and end() and holds the painter only meanwhile.
+//
+// Every target and the background own a sprite batch, and a stage is drawn
+// again after each change, mostly with the same pictures at the same sizes. So
+// a sprite batch keeps the last texture it drew, scaled, tinted and converted
+// to the scene's format, and only copies it onto the scene while the texture,
+// the tint, the rectangle's size and the part of it inside the scene stay the
+// same; any of them changing makes it scale again.
 #include <memory>
 
 #include <QColor>
@@ -25,11 +32,28 @@ public:
     void end();
     ~SpriteBatch();
 
+    // How many times a texture was scaled for drawing (for tests of the cache).
+    int preparedCount() const { return preparations_; }
+
 private:
+    // The texture as it was last drawn: its picture covers the visible part of
+    // the rectangle, at that part's size.
+    struct Prepared {
+        qint64 textureKey = 0;  // QImage::cacheKey(): new for every image and every change of one
+        QRgb tint = 0;
+        QSize size;     // of the whole rectangle
+        QRect visible;  // the part inside the viewport, relative to the rectangle's top left
+        QImage picture;
+    };
+
     explicit SpriteBatch(const std::shared_ptr<OffscreenRenderer>& renderer) : renderer_(renderer) {}
+    void prepare(const QImage& texture, QSize size, const QRect& visible, const QColor& tint, QImage::Format format);
+
     std::weak_ptr<OffscreenRenderer> renderer_;  // drawing stops once the renderer is gone
     std::unique_ptr<QPainter> painter_;
     std::shared_ptr<OffscreenRenderer> active_;  // kept while painting
+    Prepared prepared_;
+    int preparations_ = 0;
 };
 
 class LineBatch {

@@ -87,7 +87,7 @@ SceneView::~SceneView() {
 
 void SceneView::componentComplete() {
     QQuickPaintedItem::componentComplete();
-    picture_ = QImage(kSceneWidth, kSceneHeight, QImage::Format_RGBA8888);
+    picture_ = QImage(kSceneWidth, kSceneHeight, OffscreenRenderer::kFormat);
     if (picture_.isNull()) {
         Log::error("Unable to create SceneView texture.");
         return;

@@ -158,3 +158,95 @@ TEST_F(RenderTest, HugeOrBrokenRectanglesDrawWithinTheScene) {
             << c.bounds.left << " " << c.bounds.width;
     }
 }
+
+// A sprite batch keeps the last picture it scaled. Each step draws with the same
+// batch and with a new one (nothing kept) and expects the same scene; moves
+// that keep the rectangle's size and its visible part scale nothing again.
+TEST_F(RenderTest, ASpriteBatchScalesAgainOnlyWhenWhatItDrawsChanges) {
+    writePng(tree->inWork("Targets/Ramp.png"), 40, 60, [](int x, int y) {
+        return Rgba{static_cast<uint8_t>(x * 6), static_cast<uint8_t>(y * 4), 200, static_cast<uint8_t>(40 + x * 5)};
+    });
+    const auto blue = resources->getTargetTexture(resources->loadTargetImage("Targets/T24x48.png"));
+    const auto ramp = resources->getTargetTexture(resources->loadTargetImage("Targets/Ramp.png"));
+    ASSERT_TRUE(blue && ramp);
+    struct Step {
+        const QImage* texture;
+        QRect dest;
+        QColor tint;
+        int prepared;  // scalings so far
+    } steps[] = {
+        {blue.get(), {100, 100, 64, 128}, Qt::white, 1},     // its own size
+        {blue.get(), {300, 200, 64, 128}, Qt::white, 1},     // moved
+        {blue.get(), {300, 200, 33, 201}, Qt::white, 2},     // resized
+        {ramp.get(), {300, 200, 33, 201}, Qt::white, 3},     // another picture
+        {ramp.get(), {700, 50, 33, 201}, Qt::white, 3},      // moved
+        {ramp.get(), {-10, 600, 33, 201}, Qt::white, 4},     // partly outside the scene
+        {ramp.get(), {-10, 600, 33, 201}, Qt::white, 4},     // again
+        {ramp.get(), {-10, 610, 33, 201}, Qt::white, 5},     // another part outside
+        {ramp.get(), {0, 0, 1280, 720}, QColor(255, 128, 0, 200), 6},  // tinted
+        {ramp.get(), {0, 0, 1280, 720}, Qt::white, 7},
+        {ramp.get(), {2000, 0, 50, 50}, Qt::white, 7},       // wholly outside: nothing to draw
+    };
+    auto kept = editor::SpriteBatch::create(renderer);
+    QImage& scene = *renderer->renderTexture();
+    for (const Step& s : steps) {
+        scene.fill(Qt::black);
+        ASSERT_TRUE(kept->begin(true));
+        kept->draw(*s.texture, s.dest, s.tint);
+        kept->end();
+        const QImage shown = scene.copy();
+        scene.fill(Qt::black);
+        auto fresh = editor::SpriteBatch::create(renderer);
+        ASSERT_TRUE(fresh->begin(true));
+        fresh->draw(*s.texture, s.dest, s.tint);
+        fresh->end();
+        EXPECT_TRUE(shown == scene) << s.dest.x() << "," << s.dest.y() << " " << s.dest.width() << "x" << s.dest.height();
+        EXPECT_EQ(kept->preparedCount(), s.prepared) << s.dest.x() << "," << s.dest.y();
+    }
+    // The ramp's middle, a third of the way in (blended over black), as drawn last at full size.
+    scene.fill(Qt::black);
+    ASSERT_TRUE(kept->begin(true));
+    kept->draw(*ramp, QRect(100, 100, 40, 60));
+    kept->end();
+    const QRgb p = scene.pixel(120, 130);
+    EXPECT_EQ(qAlpha(p), 255);
+    EXPECT_EQ(qBlue(p), (200 * 140 + 127) / 255);
+}
+
+// A target whose picture or distance changes shows the new one at once, as a
+// new target with the same settings would.
+TEST_F(RenderTest, ATargetShowsItsNewImageAndSize) {
+    writePng(tree->inWork("Targets/Ramp.png"), 40, 60, [](int x, int y) {
+        return Rgba{static_cast<uint8_t>(x * 6), static_cast<uint8_t>(y * 4), 200, 255};
+    });
+    struct Step {
+        const char* image;  // no record: 2 x 4 feet, as T24x48's
+        float distance;
+        float x, y;
+    } steps[] = {
+        {"T24x48.png", 15, 640, 360}, {"T24x48.png", 9, 640, 360}, {"Ramp.png", 9, 640, 360},
+        {"Ramp.png", 9, 20, 700},     {"T24x48.png", 20, 500, 300},
+    };
+    auto shown = editor::Target::create(false);
+    QImage& scene = *renderer->renderTexture();
+    for (const Step& s : steps) {
+        if (shown->Image != s.image) {
+            ASSERT_TRUE(shown->loadSettings(s.image));
+        }
+        shown->setDistance(s.distance);
+        shown->moveTo(s.x, s.y);
+        scene.fill(Qt::black);
+        shown->draw();
+        const QImage drawn = scene.copy();
+        auto fresh = editor::Target::create(false);
+        ASSERT_TRUE(fresh->loadSettings(s.image));
+        fresh->setDistance(s.distance);
+        fresh->moveTo(s.x, s.y);
+        scene.fill(Qt::black);
+        fresh->draw();
+        EXPECT_EQ(shown->bounds.width, fresh->bounds.width);
+        EXPECT_TRUE(drawn == scene) << s.image << " at " << s.distance;
+        const QRgb centre = drawn.pixel(static_cast<int>(std::min(s.x, 1279.0f)), static_cast<int>(std::min(s.y, 719.0f)));
+        EXPECT_EQ(qBlue(centre), s.image[0] == 'T' ? 255 : 200) << s.image;
+    }
+}
