@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "common/CourseFolders.h"
+
 namespace editor {
 
 class CourseItem {
 public:
-    static constexpr int kUnlisted = 1000;
+    static constexpr int kUnlisted = kUnlistedCourse;
 
     // An item for the course file at path; empty when the file cannot be read.
     static std::shared_ptr<CourseItem> create(const std::string& path);
@@ -27,8 +29,8 @@ public:
 
 class CourseList {
 public:
-    static constexpr const char* kCoursesFolder = "Courses/";
-    static constexpr const char* kSortOrderFile = "SortOrder.xml";
+    static constexpr const char* kCoursesFolder = ::kCoursesFolder;
+    static constexpr const char* kSortOrderFile = ::kSortOrderFile;
 
     // The catalogue with its categories and sort lists; empty (after "No
     // categories found") when "Courses/" has no sub-folder. No category is current.

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/CourseFolders.h"
+
 namespace player {
 
 struct CatalogCourse {
@@ -14,7 +16,7 @@ struct CatalogCourse {
     std::string name;
     std::string description;
     std::string path;  // "Courses/" + category + "/" + file name
-    int order = 1000;  // place in the sort list, 1000 when not listed
+    int order = kUnlistedCourse;  // place in the sort list, kUnlistedCourse when not listed
 };
 
 class CourseCatalog {

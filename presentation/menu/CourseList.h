@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "common/CourseFolders.h"
+
 namespace player {
 
 // One course file.
 class CourseItem {
 public:
-    static constexpr int kUnlisted = 1000;
+    static constexpr int kUnlisted = kUnlistedCourse;
 
     // Empty when the file cannot be read as a course file.
     static std::shared_ptr<CourseItem> create(const std::string& path);
@@ -30,8 +32,8 @@ public:
 
 class CourseList {
 public:
-    static constexpr const char* kCoursesFolder = "Courses/";
-    static constexpr const char* kSortOrderFile = "SortOrder.xml";
+    static constexpr const char* kCoursesFolder = ::kCoursesFolder;
+    static constexpr const char* kSortOrderFile = ::kSortOrderFile;
 
     // Categories, sort lists and category 0 current; empty on failure (the caller
     // logs "Unable to load course list").

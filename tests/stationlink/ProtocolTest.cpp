@@ -462,4 +462,8 @@ TEST(StationCatalogue, CategoriesWithCoursesInTheirSortOrder) {
     EXPECT_TRUE(catalog->findCourse("Mixed", "Charlie", found));
     EXPECT_FALSE(catalog->findCourse("Mixed", "charlie", found));
     EXPECT_TRUE(std::filesystem::exists("Courses/Empty"));
+    // The station only reads: the sort list keeps its missing name and gains no course.
+    catalog.reset();
+    EXPECT_EQ(testsupport::readText("Courses/Mixed/SortOrder.xml"),
+              "<Name>B</Name>\n<Name>Gone</Name>\n<Name>A</Name>\n");
 }
