@@ -11,6 +11,8 @@
 
 #include <glm/glm.hpp>
 
+#include "common/TextAlign.h"
+
 namespace platform {
 class Texture;
 }
@@ -88,7 +90,6 @@ public:
     virtual int pendingRequest() const = 0;
 };
 
-// The text the course draws over its frame: lane bars, titles, review figures.
 // A text laid out once for its place, size and alignment, to be drawn again
 // in any colour without being laid out anew (TextInterface::layoutText).
 class TextLayout {
@@ -99,17 +100,10 @@ public:
     int flags = 0;
 };
 
-class TextInterface {
+// The text the course draws over its frame: lane bars, titles, review figures.
+// drawText takes the TextAlign flags (TextInterface::AlignLeft, ...).
+class TextInterface : public TextAlign {
 public:
-    // Alignment flags of drawText.
-    enum : int {
-        AlignLeft = 0x01,
-        AlignCenter = 0x02,
-        AlignRight = 0x04,
-        AlignTop = 0x10,
-        AlignMiddle = 0x20,
-        AlignBottom = 0x40,
-    };
     virtual ~TextInterface() = default;
     // False while no font is loaded: nothing would be drawn.
     virtual bool hasFont() const = 0;

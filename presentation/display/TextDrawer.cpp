@@ -12,15 +12,6 @@ std::shared_ptr<GUIFont> font() {
     return gui ? gui->getFont() : nullptr;
 }
 
-constexpr bool sameFlag(int a, int b) { return a == b; }
-static_assert(sameFlag(TextInterface::AlignLeft, GUIFont::AlignLeft) &&
-                  sameFlag(TextInterface::AlignCenter, GUIFont::AlignCenter) &&
-                  sameFlag(TextInterface::AlignRight, GUIFont::AlignRight) &&
-                  sameFlag(TextInterface::AlignTop, GUIFont::AlignTop) &&
-                  sameFlag(TextInterface::AlignMiddle, GUIFont::AlignMiddle) &&
-                  sameFlag(TextInterface::AlignBottom, GUIFont::AlignBottom),
-              "the course's alignment flags are the font's");
-
 class GlyphLayout : public TextLayout {
 public:
     std::weak_ptr<GUIFont> font;

@@ -4,6 +4,7 @@
 // the GUIFont); tests put a recording one in its place.
 #include <string>
 
+#include "common/TextAlign.h"
 #include "presentation/gui/GUITypes.h"
 
 namespace player {
@@ -37,12 +38,12 @@ public:
     virtual void measureText(const std::string& text, float size, float& width, float& height) = 0;
 };
 
-// Font alignment flags.
-constexpr int kAlignLeft = 0x01;
-constexpr int kAlignCenter = 0x02;
-constexpr int kAlignRight = 0x04;
-constexpr int kAlignTop = 0x10;
-constexpr int kAlignMiddle = 0x20;
-constexpr int kAlignBottom = 0x40;
+// Font alignment flags: the names the widgets use for TextAlign's.
+constexpr int kAlignLeft = TextAlign::AlignLeft;
+constexpr int kAlignCenter = TextAlign::AlignCenter;
+constexpr int kAlignRight = TextAlign::AlignRight;
+constexpr int kAlignTop = TextAlign::AlignTop;
+constexpr int kAlignMiddle = TextAlign::AlignMiddle;
+constexpr int kAlignBottom = TextAlign::AlignBottom;
 
 }  // namespace player

@@ -6,6 +6,8 @@
 
 #include <glm/glm.hpp>
 
+#include "common/TextAlign.h"
+
 #include "presentation/gui/GUIRect.h"
 #include "presentation/gui/GlyphContext.h"
 
@@ -13,18 +15,9 @@ namespace player {
 
 class FontRender;
 
-class GUIFont {
+// The draw operations take the TextAlign flags (GUIFont::AlignLeft, ...).
+class GUIFont : public TextAlign {
 public:
-    // Alignment flags of the draw operations.
-    enum : int {
-        AlignLeft = 0x01,
-        AlignCenter = 0x02,
-        AlignRight = 0x04,
-        AlignTop = 0x10,
-        AlignMiddle = 0x20,
-        AlignBottom = 0x40,
-    };
-
     // A font renderer with a 1024 x 1024 atlas and the font file added under
     // name; empty when either fails.
     static std::shared_ptr<GUIFont> create(const std::string& name, const std::string& path);
