@@ -22,6 +22,7 @@
 #include "platform/gl/Image.h"
 #include "platform/qtkit/Application.h"
 #include "presentation/display/Display.h"
+#include "tests/editor/EditorKit.h"
 #include "tests/gl/harness/GLHarness.h"
 
 using namespace courserun;
@@ -29,21 +30,8 @@ using namespace courserun;
 namespace {
 
 // One kit application for the whole test program (the editor's pages need it).
-class KitEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "course_run_editor_test";
-        static char* argv[] = {name, nullptr};
-        application = std::make_unique<kit::Application>(argc, argv, editor::kUiFolder);
-        editor::registerComponents(*application);
-    }
-    void TearDown() override { application.reset(); }
-    std::unique_ptr<kit::Application> application;
-};
-
 [[maybe_unused]] ::testing::Environment* const gEnvironment =
-    ::testing::AddGlobalTestEnvironment(new KitEnvironment);
+    ::testing::AddGlobalTestEnvironment(new edtest::KitEnvironment("course_run_editor_test"));
 
 class EditorPlacement : public CourseRun {
 protected:
@@ -55,8 +43,7 @@ protected:
         spec.stages[0].targets.clear();
         writeCourse(spec, "Placement");
 
-        ASSERT_TRUE(editor::editorStartup());
-        auto* window = static_cast<editor::MainWindow*>(editor::createMainWindow(*kit::Application::instance()));
+        editor::MainWindow* window = edtest::startEditorWindow();
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(editor::openCourse("Test", "Placement", "Courses/Test/Placement.crs"));
         std::shared_ptr<editor::CourseEditor> course = editor::currentCourse();
@@ -92,9 +79,7 @@ protected:
         window->renderFrame(0.0);
         shown = scene->picture().copy();
         ASSERT_TRUE(course->save());
-        delete window;
-        editor::editorShutdown();
-        editor::releaseUserInterfaceObjects();
+        edtest::stopEditorWindow(window);
     }
 
     QImage shown;

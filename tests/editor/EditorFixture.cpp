@@ -6,27 +6,15 @@
 #include "editor/app/Editor.h"
 #include "platform/qtkit/Application.h"
 #include "platform/qtkit/Elements.h"
+#include "tests/editor/EditorKit.h"
 
 namespace edtest {
 
 namespace {
 
 // One application object for the whole test program.
-class KitEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "editor_pages_test";
-        static char* argv[] = {name, nullptr};
-        application = std::make_unique<kit::Application>(argc, argv, editor::kUiFolder);
-        editor::registerComponents(*application);
-    }
-    void TearDown() override { application.reset(); }
-    std::unique_ptr<kit::Application> application;
-};
-
 [[maybe_unused]] ::testing::Environment* const gEnvironment =
-    ::testing::AddGlobalTestEnvironment(new KitEnvironment);
+    ::testing::AddGlobalTestEnvironment(new KitEnvironment("editor_pages_test"));
 
 }  // namespace
 
@@ -56,18 +44,12 @@ void EditorTest::SetUp() {
 }
 
 void EditorTest::start() {
-    ASSERT_TRUE(editor::editorStartup());
-    window = static_cast<editor::MainWindow*>(editor::createMainWindow(*kit::Application::instance()));
+    window = startEditorWindow();
     ASSERT_NE(window, nullptr);
     ASSERT_NE(page("CourseSelection"), nullptr);
 }
 
-void EditorTest::stop() {
-    delete window;
-    window = nullptr;
-    editor::editorShutdown();
-    editor::releaseUserInterfaceObjects();
-}
+void EditorTest::stop() { stopEditorWindow(window); }
 
 void EditorTest::TearDown() {
     stop();

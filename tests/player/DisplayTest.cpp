@@ -29,19 +29,12 @@ using namespace player;
 
 namespace {
 
-class Presentation : public EngineFixture {
+class Presentation : public StartedEngineFixture {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        ASSERT_TRUE(engineInit()) << testsupport::logPage();
-        display = Display::current();
-        ASSERT_TRUE(display);
-    }
     std::string label(int k) {
         GUIElement* e = display->instructionDialog()->root()->find("TextValue" + std::to_string(k));
         return e ? e->getText() : "<missing>";
     }
-    std::shared_ptr<Display> display;
 };
 
 std::shared_ptr<Instructions> parseInstructions(const std::string& xml) {

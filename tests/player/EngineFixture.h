@@ -15,6 +15,7 @@
 #include "player/app/AppCore.h"
 #include "engine/camera/CameraInterface.h"
 #include "platform/gl/HeadlessContext.h"
+#include "presentation/display/Display.h"
 #include "tests/support/TestSupport.h"
 
 class EngineFixture : public ::testing::Test {
@@ -77,4 +78,16 @@ protected:
     std::shared_ptr<platform::HeadlessContext> context;
     std::vector<std::string> events;
     std::vector<std::pair<float, float>> shots;
+};
+
+// The engine started on that context, with its display frame.
+class StartedEngineFixture : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        ASSERT_TRUE(player::engineInit()) << testsupport::logPage();
+        display = player::Display::current();
+        ASSERT_TRUE(display);
+    }
+    std::shared_ptr<player::Display> display;
 };

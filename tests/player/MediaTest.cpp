@@ -26,37 +26,27 @@ struct Rgb {
 };
 
 // The clips, made once for the whole program.
-class Clips {
-public:
-    Clips() {
-        ok = testsupport::makeTwoColourClip(file("Clip.mp4"), 320, 240, 2.0, true) &&
-             testsupport::makeTwoColourClip(file("Short.mp4"), 160, 120, 1.0, false) &&
-             testsupport::makeClip(file("Long.mp4"), {"-f", "lavfi", "-i", "color=c=gray:s=64x48:r=5:d=20", "-c:v",
-                                                      "mpeg4", "-g", "5"}) &&
-             testsupport::makeClip(file("Large.mp4"),
-                                   {"-f", "lavfi", "-i", "color=c=white:s=1920x1080:r=25:d=0.2", "-vf",
-                                    "drawbox=x=1800:y=960:w=120:h=120:color=red:t=fill", "-c:v", "mpeg4", "-q:v",
-                                    "3"}) &&
-             testsupport::makeClip(file("Tall.mp4"),
-                                   {"-f", "lavfi", "-i", "color=c=white:s=1920x1440:r=25:d=0.2", "-c:v", "mpeg4"});
-    }
-    std::string file(const std::string& name) const { return dir.file(name); }
-    testsupport::TempDir dir;
-    bool ok = false;
-};
-
-const Clips& clips() {
-    static Clips instance;
+const testsupport::ClipSet& clips() {
+    static const testsupport::ClipSet instance([](const testsupport::ClipSet& c) {
+        return testsupport::makeTwoColourClip(c.file("Clip.mp4"), 320, 240, 2.0, true) &&
+               testsupport::makeTwoColourClip(c.file("Short.mp4"), 160, 120, 1.0, false) &&
+               testsupport::makeClip(c.file("Long.mp4"), {"-f", "lavfi", "-i", "color=c=gray:s=64x48:r=5:d=20",
+                                                          "-c:v", "mpeg4", "-g", "5"}) &&
+               testsupport::makeClip(c.file("Large.mp4"),
+                                     {"-f", "lavfi", "-i", "color=c=white:s=1920x1080:r=25:d=0.2", "-vf",
+                                      "drawbox=x=1800:y=960:w=120:h=120:color=red:t=fill", "-c:v", "mpeg4",
+                                      "-q:v", "3"}) &&
+               testsupport::makeClip(c.file("Tall.mp4"),
+                                     {"-f", "lavfi", "-i", "color=c=white:s=1920x1440:r=25:d=0.2", "-c:v", "mpeg4"});
+    });
     return instance;
 }
 
-class Media : public EngineFixture {
+class Media : public StartedEngineFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        ASSERT_TRUE(engineInit()) << testsupport::logPage();
-        display = Display::current();
-        ASSERT_TRUE(display);
+        StartedEngineFixture::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(createDirectory("Media"));
     }
 
@@ -75,7 +65,7 @@ protected:
     }
 
     void copyClip(const std::string& name) {
-        ASSERT_TRUE(clips().ok) << "the ffmpeg program could not make the test clips";
+        ASSERT_TRUE(clips().ok()) << "the ffmpeg program could not make the test clips";
         ASSERT_TRUE(copyFileWhole(clips().file(name), "Media/" + name));
     }
 
@@ -113,8 +103,6 @@ protected:
         }
         return true;
     }
-
-    std::shared_ptr<Display> display;
 };
 
 const Rgb kBlack{0, 0, 0}, kWhite{255, 255, 255}, kRed{255, 0, 0}, kGreen{0, 255, 0};

@@ -18,27 +18,19 @@ namespace {
 
 using Steady = std::chrono::steady_clock;
 
-class Clips {
-public:
-    Clips() {
-        ok = testsupport::makeTwoColourClip(file("Clíp ü.mp4"), 320, 240, 2.0, true) &&
-             testsupport::makeTwoColourClip(file("silent.mp4"), 160, 120, 1.0, false) &&
-             testsupport::makeClip(file("large.mp4"),
-                                   {"-f", "lavfi", "-i", "color=c=white:s=1920x1440:r=25:d=0.4", "-vf",
-                                    "drawbox=x=1720:y=1240:w=200:h=200:color=red:t=fill", "-c:v", "mpeg4", "-q:v",
-                                    "3", "-pix_fmt", "yuv420p"}) &&
-             testsupport::makeClip(file("sound-only.mp4"),
-                                   {"-f", "lavfi", "-i", "sine=duration=1", "-c:a", "aac"}) &&
-             testsupport::makeClip(file("moov-at-end.mp4"),
-                                   {"-f", "lavfi", "-i", "color=c=red:s=160x120:r=25:d=1", "-c:v", "mpeg4"});
-    }
-    std::string file(const std::string& name) const { return dir.file(name); }
-    testsupport::TempDir dir;
-    bool ok = false;
-};
-
-const Clips& clips() {
-    static Clips instance;
+const testsupport::ClipSet& clips() {
+    static const testsupport::ClipSet instance([](const testsupport::ClipSet& c) {
+        return testsupport::makeTwoColourClip(c.file("Clíp ü.mp4"), 320, 240, 2.0, true) &&
+               testsupport::makeTwoColourClip(c.file("silent.mp4"), 160, 120, 1.0, false) &&
+               testsupport::makeClip(c.file("large.mp4"),
+                                     {"-f", "lavfi", "-i", "color=c=white:s=1920x1440:r=25:d=0.4", "-vf",
+                                      "drawbox=x=1720:y=1240:w=200:h=200:color=red:t=fill", "-c:v", "mpeg4",
+                                      "-q:v", "3", "-pix_fmt", "yuv420p"}) &&
+               testsupport::makeClip(c.file("sound-only.mp4"),
+                                     {"-f", "lavfi", "-i", "sine=duration=1", "-c:a", "aac"}) &&
+               testsupport::makeClip(c.file("moov-at-end.mp4"),
+                                     {"-f", "lavfi", "-i", "color=c=red:s=160x120:r=25:d=1", "-c:v", "mpeg4"});
+    });
     return instance;
 }
 
@@ -46,7 +38,7 @@ class Movie : public gltest::GLFixture {
 protected:
     void SetUp() override {
         GLFixture::SetUp();
-        ASSERT_TRUE(clips().ok) << "the ffmpeg program could not make the test clips";
+        ASSERT_TRUE(clips().ok()) << "the ffmpeg program could not make the test clips";
         movie = MoviePlayer::create();
         testsupport::resetLog();
     }
