@@ -44,11 +44,17 @@ std::shared_ptr<CameraInterface> CameraInterface::create() { return create(ringN
 std::shared_ptr<CameraInterface> CameraInterface::create(const std::string& name) {
     std::shared_ptr<CameraInterface> camera(new CameraInterface());
     std::string error;
-    camera->block_ = platform::SharedMemory::open(name, kSize, error);
+    // A ring that nobody holds was left by a run that ended: the start wants
+    // an empty ring of its own. A driver's ring is left as the driver has it.
+    camera->block_ = platform::SharedMemory::open(name, kSize, error, true);
     if (!camera->block_) {
         Log::error("CameraInterface: %s", error.c_str());
         return nullptr;
     }
+    camera->block_->setRemoveWhenLast(true);
+    if (camera->block_->replacedUnheld())
+        Log::write(Log::Information, "CameraInterface: shared memory %s was left by an earlier run; it is made anew",
+                   name.c_str());
     if (camera->block_->grownFrom() > 0) {
         Log::error("CameraInterface: shared memory %s is %lld bytes, expected %zu; resizing it", name.c_str(),
                    camera->block_->grownFrom(), kSize);

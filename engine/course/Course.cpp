@@ -15,6 +15,7 @@
 #include "engine/course/CourseMedia.h"
 #include "engine/course/StageManager.h"
 #include "engine/course/StationReports.h"
+#include "engine/geometry/TargetFileCache.h"
 
 namespace player {
 
@@ -69,6 +70,8 @@ bool Course::init() {
 }
 
 bool Course::load(const std::string& path) {
+    // The targets and their lane copies read each shared file once.
+    TargetFileCache files;
     ready_ = false;
     fileBaseName_ = ::fileBaseName(path);
     tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);

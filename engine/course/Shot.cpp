@@ -11,15 +11,24 @@
 
 namespace player {
 
+namespace {
+bool loadSprite(platform::Image& image) {
+    if (platform::Image::load(Shot::kSpritePath, image)) return true;
+    Log::error("Unable to load white image");
+    return false;
+}
+}  // namespace
+
 std::shared_ptr<Shot> Shot::create(bool reviewStamp) {
+    platform::Image image;
+    if (!loadSprite(image)) return nullptr;
+    return create(reviewStamp, image);
+}
+
+std::shared_ptr<Shot> Shot::create(bool reviewStamp, const platform::Image& image) {
     std::shared_ptr<Shot> shot(new Shot());
     shot->blinkPeriod_ = reviewStamp ? 2.0f : 0.5f;
     shot->blinkRemaining_ = shot->blinkPeriod_;
-    platform::Image image;
-    if (!platform::Image::load(kSpritePath, image)) {
-        Log::error("Unable to load white image");
-        return nullptr;
-    }
     shot->texture_ = platform::Texture::create(image);
     // Without a GL context (a run with no screen) the marker only draws nothing.
     if (!shot->texture_ && platform::contextAlive()) {
@@ -88,8 +97,10 @@ void Shot::hide() {
 
 std::shared_ptr<ShotManager> ShotManager::create() {
     std::shared_ptr<ShotManager> manager(new ShotManager());
+    platform::Image sprite;
+    if (!loadSprite(sprite)) return nullptr;
     for (auto& shot : manager->shots_) {
-        shot = Shot::create(false);
+        shot = Shot::create(false, sprite);
         if (!shot) return nullptr;
     }
     return manager;

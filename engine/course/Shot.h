@@ -9,6 +9,7 @@
 
 namespace platform {
 class Texture;
+struct Image;
 }
 
 namespace player {
@@ -20,6 +21,9 @@ public:
     // A review stamp pulses with a 2 s period, a lane marker with 0.5 s.
     // Empty when the sprite cannot be loaded (logged).
     static std::shared_ptr<Shot> create(bool reviewStamp);
+    // The same with the sprite already decoded: the marker still gets a
+    // texture of its own (a pool decodes the file once for all its markers).
+    static std::shared_ptr<Shot> create(bool reviewStamp, const platform::Image& sprite);
 
     // Shows the marker centred on (x, y), virtual-screen pixels; its square is
     // 2 x radius x scale wide. A miss (targetIndex -1) lives 0.5 s.

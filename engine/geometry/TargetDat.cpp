@@ -6,6 +6,7 @@
 #include "common/Log.h"
 #include "common/MediaCtrl.h"
 #include "common/Strings.h"
+#include "engine/geometry/TargetFileCache.h"
 
 namespace {
 constexpr float kFeetPerInch = 0.083333336f;
@@ -21,7 +22,8 @@ std::u16string gSharedMediaFolder;
 
 std::shared_ptr<CMediaCtrl> sharedMediaCatalogue() {
     std::lock_guard<std::mutex> lock(gMediaMutex);
-    const std::u16string folder = currentFolderWide();
+    TargetFileCache* cache = TargetFileCache::current();
+    const std::u16string folder = cache ? cache->workingFolder() : currentFolderWide();
     std::shared_ptr<CMediaCtrl> media = gSharedMedia.lock();
     if (media && folder == gSharedMediaFolder) return media;
     media = CMediaCtrl::create();
@@ -31,7 +33,7 @@ std::shared_ptr<CMediaCtrl> sharedMediaCatalogue() {
 }
 }  // namespace
 
-TargetDat::TargetDat() : target_(new TargetRecord), object_(new ObjectRecord) {}
+TargetDat::TargetDat() : target_(std::make_shared<TargetRecord>()), object_(std::make_shared<ObjectRecord>()) {}
 
 TargetDat::~TargetDat() = default;
 
@@ -56,17 +58,36 @@ bool TargetDat::load(const std::string& name, bool isObject) {
     width_ = 2.0f;
     height_ = 4.0f;
     targetLoaded_ = false;
+    // Within a course load each record is read once for all its targets.
+    if (TargetFileCache* cache = TargetFileCache::current()) {
+        const TargetFileCache::Records& read = cache->records(path, isObject);
+        if (isObject) {
+            object_ = read.object;
+        } else {
+            target_ = read.target;
+            targetLoaded_ = read.read;
+        }
+        if (read.read) {
+            width_ = (isObject ? object_->width : target_->width) * kFeetPerInch;
+            height_ = (isObject ? object_->height : target_->height) * kFeetPerInch;
+        }
+        return true;
+    }
     if (isObject) {
-        if (CMediaCtrl::readObject(path, *object_, true)) {
-            width_ = object_->width * kFeetPerInch;
-            height_ = object_->height * kFeetPerInch;
+        auto object = std::make_shared<ObjectRecord>();
+        if (CMediaCtrl::readObject(path, *object, true)) {
+            width_ = object->width * kFeetPerInch;
+            height_ = object->height * kFeetPerInch;
         }
+        object_ = object;
     } else {
-        if (CMediaCtrl::readTarget(path, *target_, true)) {
+        auto target = std::make_shared<TargetRecord>();
+        if (CMediaCtrl::readTarget(path, *target, true)) {
             targetLoaded_ = true;
-            width_ = target_->width * kFeetPerInch;
-            height_ = target_->height * kFeetPerInch;
+            width_ = target->width * kFeetPerInch;
+            height_ = target->height * kFeetPerInch;
         }
+        target_ = target;
     }
     return true;
 }

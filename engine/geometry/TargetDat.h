@@ -32,8 +32,9 @@ protected:
 
 private:
     std::shared_ptr<CMediaCtrl> media_;
-    std::unique_ptr<TargetRecord> target_;
-    std::unique_ptr<ObjectRecord> object_;
+    // Shared with the other descriptions of the same record in a course load.
+    std::shared_ptr<const TargetRecord> target_;
+    std::shared_ptr<const ObjectRecord> object_;
     bool targetLoaded_ = false;
     float width_ = 2.0f;
     float height_ = 4.0f;

@@ -7,6 +7,7 @@
 #include "common/Log.h"
 #include "common/WindowSize.h"
 #include "engine/geometry/TargetDat.h"
+#include "engine/geometry/TargetFileCache.h"
 #include "engine/geometry/TargetINI.h"
 
 const char* const kScreenSettingsPath = "../../../Settings/ScreenSettings.ini";
@@ -28,6 +29,17 @@ float screenLength(const Settings& s, const char* key, const char* unitKey, floa
         return fallback;
     }
     return feet;
+}
+
+// The lengths the screen settings file gives; read false when it cannot be read.
+TargetFileCache::ScreenLengths parseScreenSettings(const std::string& path) {
+    TargetFileCache::ScreenLengths lengths;
+    auto s = Settings::create(path, true);
+    if (!s) return lengths;
+    lengths.read = true;
+    lengths.screenWidth = screenLength(*s, "ScreenWidth", "ScreenWidthUnits", kDefaultScreenWidth);
+    lengths.shooterDistance = screenLength(*s, "ShooterDistance", "ShooterDistanceUnits", kDefaultShooterDistance);
+    return lengths;
 }
 }  // namespace
 
@@ -54,9 +66,14 @@ void TargetScale::loadScreenSettings(bool readFile) {
     screenWidth = kDefaultScreenWidth;
     shooterDistance = kDefaultShooterDistance;
     if (readFile) {
-        if (auto s = Settings::create(kScreenSettingsPath, true)) {
-            screenWidth = screenLength(*s, "ScreenWidth", "ScreenWidthUnits", kDefaultScreenWidth);
-            shooterDistance = screenLength(*s, "ShooterDistance", "ShooterDistanceUnits", kDefaultShooterDistance);
+        // Within a course load the file is parsed once for all its targets.
+        TargetFileCache* cache = TargetFileCache::current();
+        const TargetFileCache::ScreenLengths lengths =
+            cache ? cache->screenSettings(kScreenSettingsPath, &parseScreenSettings)
+                  : parseScreenSettings(kScreenSettingsPath);
+        if (lengths.read) {
+            screenWidth = lengths.screenWidth;
+            shooterDistance = lengths.shooterDistance;
         }
     }
     const int w = applicationWindowSizeSet() ? applicationWindowWidth() : 0;

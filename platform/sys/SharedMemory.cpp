@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -11,16 +12,52 @@
 
 namespace platform {
 
-std::unique_ptr<SharedMemory> SharedMemory::open(const std::string& name, size_t size, std::string& error) {
+namespace {
+
+// The block the name stands for now is the one fd has open.
+bool nameStillNames(const std::string& name, int fd) {
+    struct stat mine {}, named {};
+    if (fstat(fd, &mine) != 0) return false;
+    const int other = shm_open(name.c_str(), O_RDONLY, 0);
+    if (other < 0) return false;
+    const bool same = fstat(other, &named) == 0 && named.st_ino == mine.st_ino && named.st_dev == mine.st_dev;
+    close(other);
+    return same;
+}
+
+}  // namespace
+
+std::unique_ptr<SharedMemory> SharedMemory::open(const std::string& name, size_t size, std::string& error,
+                                                 bool replaceUnheld) {
     std::unique_ptr<SharedMemory> block(new SharedMemory());
-    int fd = shm_open(name.c_str(), O_RDWR, 0);
-    if (fd < 0 && errno == ENOENT) {
-        fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
-        if (fd >= 0) {
-            block->created_ = true;
-        } else if (errno == EEXIST) {
-            fd = shm_open(name.c_str(), O_RDWR, 0);  // another process made it meanwhile
+    block->name_ = name;
+    int fd = -1;
+    // A few tries: a block may be removed by its last holder, or replaced by
+    // another starter, between opening it and taking a hold on it.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        block->created_ = false;
+        fd = shm_open(name.c_str(), O_RDWR | O_CLOEXEC, 0);
+        if (fd >= 0 && replaceUnheld && flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            // Nobody holds it: a run that ended left it behind.
+            shm_unlink(name.c_str());
+            close(fd);
+            fd = -1;
+            errno = ENOENT;
+            block->replaced_ = true;
         }
+        if (fd < 0 && errno == ENOENT) {
+            fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd >= 0) {
+                block->created_ = true;
+            } else if (errno == EEXIST) {
+                fd = shm_open(name.c_str(), O_RDWR | O_CLOEXEC, 0);  // another process made it meanwhile
+            }
+        }
+        if (fd < 0) break;
+        if (flock(fd, LOCK_SH) == 0 && nameStillNames(name, fd)) break;
+        close(fd);
+        fd = -1;
+        errno = EAGAIN;
     }
     if (fd < 0) {
         error = "cannot open shared memory " + name + ": " + strerror(errno);
@@ -57,7 +94,12 @@ std::unique_ptr<SharedMemory> SharedMemory::open(const std::string& name, size_t
 
 SharedMemory::~SharedMemory() {
     if (view_) munmap(view_, size_);
-    if (fd_ >= 0) close(fd_);
+    if (fd_ < 0) return;
+    // Turning the hold into a sole one succeeds only when nobody else holds the
+    // block; it is then removed, as a mapping goes with its last handle.
+    if (removeWhenLast_ && flock(fd_, LOCK_EX | LOCK_NB) == 0 && nameStillNames(name_, fd_))
+        shm_unlink(name_.c_str());
+    close(fd_);
 }
 
 bool exchangeWord(const std::string& socketPath, uint32_t word, uint32_t& answer, int timeoutMs) {

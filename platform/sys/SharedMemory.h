@@ -9,13 +9,20 @@
 
 namespace platform {
 
+// Every holder of a block keeps a shared lock (flock) on it for as long as it
+// has it open, so that a block is "in use" exactly while someone holds it, as
+// a named mapping lives only while a handle to it is open: a block that nobody
+// holds was left behind by a program that ended.
 class SharedMemory {
 public:
     // Opens the named block, or creates it (zero-filled) when there is none; a
     // block shorter than size is grown first, and exactly size bytes are mapped.
+    // With replaceUnheld a block that nobody holds is removed and made anew.
     // Empty on failure, with the reason in error ("cannot open shared memory
     // NAME: ...", "cannot size ...", "cannot map ...").
-    static std::unique_ptr<SharedMemory> open(const std::string& name, size_t size, std::string& error);
+    static std::unique_ptr<SharedMemory> open(const std::string& name, size_t size, std::string& error,
+                                              bool replaceUnheld = false);
+    // Unmaps; with removeWhenLast set, the name is removed when no one else holds the block.
     ~SharedMemory();
     SharedMemory(const SharedMemory&) = delete;
     SharedMemory& operator=(const SharedMemory&) = delete;
@@ -26,9 +33,16 @@ public:
     bool created() const { return created_; }
     // The size the block had when it was found shorter than asked (0 otherwise).
     long long grownFrom() const { return grownFrom_; }
+    // A block that nobody held was found under the name and replaced.
+    bool replacedUnheld() const { return replaced_; }
+    // The last holder to go removes the name (the default keeps it).
+    void setRemoveWhenLast(bool on) { removeWhenLast_ = on; }
 
 private:
     SharedMemory() = default;
+    std::string name_;
+    bool replaced_ = false;
+    bool removeWhenLast_ = false;
     int fd_ = -1;
     uint8_t* view_ = nullptr;
     size_t size_ = 0;

@@ -7,6 +7,7 @@
 #include <limits>
 #include <spawn.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -228,12 +229,12 @@ TEST(CameraRing, AMinuteOfBadPositionsKeepsTheLogSmall) {
               std::string::npos);
 }
 
-TEST(CameraRing, AShortRingLeftByAnEarlierRunIsResizedBeforeMapping) {
+TEST(CameraRing, AShortRingHeldByADriverIsResizedBeforeMapping) {
     RingName ring("short");
     int fd = shm_open(ring.name.c_str(), O_RDWR | O_CREAT, 0600);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(ftruncate(fd, 100), 0);
-    close(fd);
+    ASSERT_EQ(flock(fd, LOCK_SH), 0);  // the driver still has it open
     auto camera = CameraInterface::create(ring.name);
     ASSERT_TRUE(camera);
     camera->setEnabled(true);  // touches the last bytes of the layout
@@ -242,17 +243,51 @@ TEST(CameraRing, AShortRingLeftByAnEarlierRunIsResizedBeforeMapping) {
     int32_t i;
     int64_t w;
     EXPECT_FALSE(camera->next(x, y, i, w));
-    // The block now has the whole layout, for this run and the next.
-    fd = shm_open(ring.name.c_str(), O_RDONLY, 0);
-    ASSERT_GE(fd, 0);
+    // The block now has the whole layout.
     struct stat st {};
     ASSERT_EQ(fstat(fd, &st), 0);
-    close(fd);
     EXPECT_EQ(static_cast<size_t>(st.st_size), kSize);
     camera.reset();
-    auto again = CameraInterface::create(ring.name);
-    ASSERT_TRUE(again);
-    EXPECT_TRUE(again->isEnabled());  // left as the last run had it
+    // The driver holds it still: the player's end leaves it in place.
+    const int again = shm_open(ring.name.c_str(), O_RDONLY, 0);
+    EXPECT_GE(again, 0);
+    if (again >= 0) close(again);
+    close(fd);
+}
+
+// A ring that nobody holds was left by a run that ended: the player starts on
+// an empty ring of its own; and the last holder to end removes the ring.
+TEST(CameraRing, AStaleRingIsReplacedAndTheLastHolderRemovesIt) {
+    RingName ring("stale");
+    int fd = shm_open(ring.name.c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, static_cast<off_t>(kSize)), 0);
+    void* mapped = mmap(nullptr, kSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    ASSERT_NE(mapped, MAP_FAILED);
+    uint8_t* old = static_cast<uint8_t*>(mapped);
+    old[kOffsetEnable] = 1;
+    index32(old, kOffsetRead) = 3;
+    index32(old, kOffsetWrite) = 7;
+    munmap(mapped, kSize);
+    close(fd);
+
+    auto player = CameraInterface::create(ring.name);
+    ASSERT_TRUE(player);
+    EXPECT_FALSE(player->isEnabled());
+    EXPECT_EQ(index32(player->view(), kOffsetRead), 0u);
+    EXPECT_EQ(index32(player->view(), kOffsetWrite), 0u);
+
+    auto driver = CameraInterface::create(ring.name);  // a second holder
+    ASSERT_TRUE(driver);
+    player->setEnabled(true);
+    EXPECT_TRUE(driver->isEnabled()) << "both hold the same ring";
+    player.reset();
+    fd = shm_open(ring.name.c_str(), O_RDONLY, 0);
+    EXPECT_GE(fd, 0) << "the driver still holds the ring";
+    if (fd >= 0) close(fd);
+    driver.reset();
+    EXPECT_LT(shm_open(ring.name.c_str(), O_RDONLY, 0), 0);
+    EXPECT_EQ(errno, ENOENT);
 }
 
 TEST(CameraDriver, NoDriverAnswersZero) {

@@ -47,14 +47,17 @@ TEST_F(AppCore, StartsInOrderAndShutsDownInOrder) {
     ASSERT_TRUE(camera);
     EXPECT_TRUE(camera->isEnabled());
     EXPECT_FALSE(testsupport::logContains("Unable to"));
+    camera.reset();
+    // A driver holding the ring sees what the shutdown leaves in it.
+    auto after = CameraInterface::create(ring);
+    ASSERT_TRUE(after);
+    EXPECT_TRUE(after->isEnabled());
 
     events.clear();
     shutdownSystems();
     EXPECT_EQ(events, kShutdown);
     EXPECT_FALSE(getDisplay());
     EXPECT_FALSE(getCourse());
-    auto after = CameraInterface::create(ring);
-    ASSERT_TRUE(after);
     EXPECT_FALSE(after->isEnabled());
     EXPECT_EQ(*reinterpret_cast<uint32_t*>(after->view() + camera_ring::kOffsetRead), 0u);
     EXPECT_EQ(*reinterpret_cast<uint32_t*>(after->view() + camera_ring::kOffsetWrite), 0u);

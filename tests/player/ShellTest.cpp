@@ -1,9 +1,12 @@
 // The application shell: the command line, the first frames, key and mouse
 // gating by the course window, the cursor auto-hide; and the player program
 // itself under Xvfb, driven by the stand-in camera driver.
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <condition_variable>
 #include <thread>
 
@@ -191,11 +194,9 @@ TEST(PlayerProgram, RunsTakesTheDriversShotsAndLeavesTheRingDisabled) {
     const std::string log = player.log();
     EXPECT_NE(log.find("Logging started"), std::string::npos);
     EXPECT_EQ(log.find("Unable to"), std::string::npos) << log;
-    auto ring = CameraInterface::create(player.ring);
-    ASSERT_TRUE(ring);
-    EXPECT_FALSE(ring->isEnabled());
-    EXPECT_EQ(*reinterpret_cast<uint32_t*>(ring->view() + camera_ring::kOffsetRead), 0u);
-    EXPECT_EQ(*reinterpret_cast<uint32_t*>(ring->view() + camera_ring::kOffsetWrite), 0u);
+    // The player and the driver have ended: the last of them removed the ring.
+    EXPECT_LT(shm_open(player.ring.c_str(), O_RDONLY, 0), 0);
+    EXPECT_EQ(errno, ENOENT);
     EXPECT_TRUE(fileExists(player.work + "/Options/Options.ini", true));
 }
 

@@ -33,6 +33,7 @@
 #include <poll.h>
 #include <sstream>
 #include <string>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -60,6 +61,8 @@ void storeIndex(size_t offset, uint32_t value) {
     __atomic_store_n(reinterpret_cast<uint32_t*>(ring + offset), value, __ATOMIC_RELEASE);
 }
 
+int ringFd = -1;
+
 bool openRing(const std::string& name) {
     int fd = shm_open(name.c_str(), O_RDWR | O_CREAT, 0666);
     if (fd < 0) {
@@ -73,11 +76,15 @@ bool openRing(const std::string& name) {
         return false;
     }
     void* view = mmap(nullptr, kSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    close(fd);
     if (view == MAP_FAILED) {
         std::fprintf(stderr, "fake-camera: cannot map %s\n", name.c_str());
+        close(fd);
         return false;
     }
+    // Holders of the ring keep a shared lock on it while they have it open
+    // (the player replaces a ring that nobody holds).
+    flock(fd, LOCK_SH);
+    ringFd = fd;
     ring = static_cast<uint8_t*>(view);
     return true;
 }
@@ -289,5 +296,8 @@ int main(int argc, char** argv) {
         unlink(socketPath.c_str());
     }
     munmap(ring, kSize);
+    // The last holder removes the ring, as a mapping goes with its last handle.
+    if (flock(ringFd, LOCK_EX | LOCK_NB) == 0) shm_unlink(ringName.c_str());
+    close(ringFd);
     return rc;
 }
