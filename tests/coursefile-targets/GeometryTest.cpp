@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/geometry/TargetDat.h"
+#include "engine/geometry/TargetFileCache.h"
 #include "engine/geometry/TargetINI.h"
 #include "engine/geometry/TargetScale.h"
 #include "tests/coursefile-targets/Fixture.h"
@@ -106,6 +107,37 @@ TEST_F(Geometry, ScreenSettingsInTheirUnits) {
     auto builtIn = scaleOf("T24x48", 0);
     EXPECT_FLOAT_EQ(builtIn->screenWidth, 8.0f);
     EXPECT_FLOAT_EQ(builtIn->shooterDistance, 15.0f);
+}
+
+// Within one course load the files are read once and shared; a file changed
+// between two loads is read anew by the second.
+TEST_F(Geometry, ALoadReadsEachFileOnceAndTheNextLoadReadsChangesAnew) {
+    writeText(tree->settings("ScreenSettings.ini"), "[Screen]\nScreenWidth = 8\nShooterDistance = 15\n");
+    {
+        TargetFileCache load;
+        auto first = scaleOf("T24x48");
+        auto copy = scaleOf("T24x48");
+        auto other = scaleOf("Small");
+        ASSERT_TRUE(first && copy && other);
+        EXPECT_EQ(load.filesRead(), 3) << "the screen settings and two records";
+        auto* a = dynamic_cast<TargetDat*>(first->info.get());
+        auto* b = dynamic_cast<TargetDat*>(copy->info.get());
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(a->targetRecord(), b->targetRecord());
+        EXPECT_FLOAT_EQ(first->widthFeet(), 2.0f);
+        int32_t value = 0;
+        EXPECT_TRUE(copy->zoneValue(0.5f, 0.5f, value));
+        EXPECT_EQ(value, 10);
+    }
+    writeTargetDat(tree->inWork("Targets/T24x48.dat"), 48.0f, 48.0f);
+    writeText(tree->settings("ScreenSettings.ini"), "[Screen]\nScreenWidth = 10\nShooterDistance = 15\n");
+    TargetFileCache next;
+    auto again = scaleOf("T24x48");
+    ASSERT_TRUE(again);
+    EXPECT_FLOAT_EQ(again->widthFeet(), 4.0f);
+    EXPECT_FLOAT_EQ(again->screenWidth, 10.0f);
+    int32_t value = 99;
+    EXPECT_FALSE(again->zoneValue(0.5f, 0.5f, value)) << "the new record has no zones";
 }
 
 TEST_F(Geometry, UnusableScreenSettingsKeepTheBuiltInValues) {
