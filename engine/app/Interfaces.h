@@ -58,6 +58,9 @@ class ResourceInterface {
 public:
     virtual ~ResourceInterface() = default;
     virtual int loadTexture(const std::string& path) = 0;
+    // A texture only ever drawn at its own size (buttons, icons), which needs no
+    // mipmaps; an interface without the distinction loads it as any texture.
+    virtual int loadSpriteTexture(const std::string& path) { return loadTexture(path); }
     virtual int loadImage(const std::string& path) = 0;
     virtual std::shared_ptr<platform::Texture> getTexture(int handle) const = 0;
     virtual std::shared_ptr<CpuImage> getImage(int handle) const = 0;

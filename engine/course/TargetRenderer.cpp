@@ -43,6 +43,7 @@ TargetRenderer::LanePass::LanePass(const LaneArea& laneArea) : lane_(laneArea), 
 TargetRenderer::LanePass::~LanePass() {
     gActivePass = outer_;
     if (!drawing_ || !platform::contextAlive()) return;
+    batch_.flush();
     platform::Texture::unbind();
     platform::setViewport(saved_);
 }

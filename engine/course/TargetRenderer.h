@@ -27,8 +27,9 @@ public:
     static std::shared_ptr<TargetRenderer> create(Target* target);
 
     // One lane's targets drawn in a row: the lane's viewport and the drawing
-    // bindings are set once for all of them, and the texture binding and the
-    // viewport are restored when the pass ends. A renderer drawn outside a pass
+    // bindings are set once for all of them, the targets that do not overlap
+    // drawn grouped by picture, and the texture binding and the viewport
+    // restored when the pass ends. A renderer drawn outside a pass
     // of its lane sets and restores them itself.
     class LanePass {
     public:
@@ -44,7 +45,7 @@ public:
         LaneArea lane_;
         bool drawing_ = false;
         platform::Viewport saved_;
-        platform::DrawBatch batch_;
+        platform::DrawBatch batch_{true};
         LanePass* outer_ = nullptr;
     };
 

@@ -1,5 +1,6 @@
 #include "platform/gl/Draw.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -48,6 +49,17 @@ struct Bindings {
     GLuint program = 0, vao = 0, texture = 0;
 };
 
+// A mesh draw held back by a reordering batch, with all it needs.
+struct PendingDraw {
+    GLuint vao = 0;
+    GLsizei count = 0;
+    GLuint texture = 0;
+    float flip = 0.0f;
+    glm::mat4 matrix{1.0f};
+    glm::vec4 tint{1.0f};
+    float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;  // the window pixels it may touch
+};
+
 struct DrawState {
     bool ready = false;
     unsigned generation = 0;
@@ -66,7 +78,9 @@ struct DrawState {
     bool viewportKnown = false;
     Viewport viewport;
     int batchDepth = 0;
+    int reorderDepth = 0;
     Bindings bound;
+    std::vector<PendingDraw> pending;
 };
 
 DrawState g;
@@ -138,11 +152,70 @@ void useVertexArray(GLuint vao) {
     if (g.batchDepth > 0) g.bound.known = true;
 }
 
+void sendMatrix(const glm::mat4& m) {
+    if (m != g.uploadedMatrix) {
+        g.uploadedMatrix = m;
+        glUniformMatrix4fv(g.locMatrix, 1, GL_FALSE, glm::value_ptr(m));
+    }
+    g.matricesSeen = 0;  // the current matrices are compared again at the next draw
+}
+
+void issue(const PendingDraw& d) {
+    const bool known = batchKnows();
+    if (!known || g.bound.program != g.program) glUseProgram(g.program);
+    g.bound.program = g.program;
+    sendMatrix(d.matrix);
+    if (d.tint != g.uploadedTint) {
+        g.uploadedTint = d.tint;
+        glUniform4fv(g.locTint, 1, glm::value_ptr(d.tint));
+    }
+    if (d.flip != g.uploadedFlip) {
+        g.uploadedFlip = d.flip;
+        glUniform1f(g.locFlip, d.flip);
+    }
+    if (!known) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, d.texture);
+    } else if (g.bound.texture != d.texture) {
+        glBindTexture(GL_TEXTURE_2D, d.texture);
+    }
+    g.bound.texture = d.texture;
+    useVertexArray(d.vao);
+    glDrawElements(GL_TRIANGLES, d.count, GL_UNSIGNED_SHORT, nullptr);
+}
+
+bool overlaps(const PendingDraw& a, const PendingDraw& b) {
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+// Issues the held-back draws, those of one texture at a time: a draw is taken
+// into the run of the first waiting draw's texture when it shares that texture
+// and touches none of the draws it would pass, so every pixel sees its draws
+// in their first order and the picture is the one of drawing them in order.
+void flushPending() {
+    if (g.pending.empty()) return;
+    std::vector<PendingDraw> todo;
+    todo.swap(g.pending);
+    std::vector<PendingDraw> rest;
+    while (!todo.empty()) {
+        const GLuint texture = todo.front().texture;
+        rest.clear();
+        for (const PendingDraw& d : todo) {
+            bool take = d.texture == texture;
+            for (size_t i = 0; take && i < rest.size(); ++i) take = !overlaps(rest[i], d);
+            if (take) issue(d);
+            else rest.push_back(d);
+        }
+        todo.swap(rest);
+    }
+}
+
 // Draws vertices (x, y, z, u, v) from the shared stream buffer. The drawing
 // program, its vertex array and the texture of unit 0 stay bound afterwards:
 // asking the driver for the previous bindings on every draw costs more than
 // the draw itself on the software renderer.
 void drawStream(GLenum mode, const float* data, int vertexCount, const Texture* texture) {
+    flushPending();
     useProgram(texture);
     useVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
@@ -175,9 +248,10 @@ void setAttribs() {
 bool initDrawing() {
     if (!contextAlive()) return false;
     if (g.ready && g.generation == contextGeneration()) return true;
-    const int depth = g.batchDepth;
+    const int depth = g.batchDepth, reorder = g.reorderDepth;
     g = DrawState();
     g.batchDepth = depth;
+    g.reorderDepth = reorder;
     GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
     GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
     if (!vs || !fs) {
@@ -236,6 +310,10 @@ bool initDrawing() {
 
 void forgetDrawBindings() { g.bound = Bindings(); }
 
+void flushDrawing() {
+    if (g.ready && sameContext(g.generation)) flushPending();
+}
+
 void setDefaultState() {
     initDrawing();
     g.colour = glm::vec4(1.0f);
@@ -255,9 +333,10 @@ void releaseDrawing() {
         glDeleteVertexArrays(1, &g.vao);
         glDeleteTextures(1, &g.white);
     }
-    const int depth = g.batchDepth;
+    const int depth = g.batchDepth, reorder = g.reorderDepth;
     g = DrawState();
     g.batchDepth = depth;
+    g.reorderDepth = reorder;
 }
 
 void setColor(const glm::vec4& rgba) { g.colour = rgba; }
@@ -330,6 +409,7 @@ void setViewport(int x, int y, int width, int height) {
     if (g.viewportKnown && g.viewport.x == x && g.viewport.y == y && g.viewport.width == width &&
         g.viewport.height == height)
         return;
+    flushPending();
     glViewport(x, y, width, height);
     g.viewport = v;
     g.viewportKnown = g.ready;
@@ -351,13 +431,18 @@ Viewport viewport() {
     return v;
 }
 
-DrawBatch::DrawBatch() {
+DrawBatch::DrawBatch(bool reorderMeshes) : reorder_(reorderMeshes) {
     if (g.batchDepth++ == 0) g.bound = Bindings();
+    if (reorder_) ++g.reorderDepth;
 }
 
 DrawBatch::~DrawBatch() {
+    if (reorder_ && g.reorderDepth > 0) --g.reorderDepth;
+    flush();
     if (g.batchDepth > 0 && --g.batchDepth == 0) g.bound = Bindings();
 }
+
+void DrawBatch::flush() { flushDrawing(); }
 
 ScopedViewport::ScopedViewport() : saved_(viewport()) {}
 ScopedViewport::ScopedViewport(int x, int y, int width, int height) : saved_(viewport()) {
@@ -367,6 +452,7 @@ ScopedViewport::~ScopedViewport() { setViewport(saved_); }
 
 void clear(const glm::vec4& rgba, bool depth) {
     if (!contextAlive()) return;
+    flushDrawing();
     glClearColor(rgba.r, rgba.g, rgba.b, rgba.a);
     if (depth) {
         GLboolean mask = GL_TRUE;
@@ -381,6 +467,7 @@ void clear(const glm::vec4& rgba, bool depth) {
 
 void setAlphaBlending(bool on) {
     if (!contextAlive()) return;
+    flushDrawing();
     if (on) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -393,6 +480,7 @@ bool alphaBlending() { return contextAlive() && glIsEnabled(GL_BLEND); }
 
 void setDepthTest(bool on) {
     if (!contextAlive()) return;
+    flushDrawing();
     if (on)
         glEnable(GL_DEPTH_TEST);
     else
@@ -402,20 +490,53 @@ void setDepthTest(bool on) {
 bool depthTest() { return contextAlive() && glIsEnabled(GL_DEPTH_TEST); }
 
 void setDepthWrite(bool on) {
-    if (contextAlive()) glDepthMask(on ? GL_TRUE : GL_FALSE);
+    if (!contextAlive()) return;
+    flushDrawing();
+    glDepthMask(on ? GL_TRUE : GL_FALSE);
 }
 
 ScopedBlend::ScopedBlend(bool on) : saved_(alphaBlending()) { setAlphaBlending(on); }
 ScopedBlend::~ScopedBlend() { setAlphaBlending(saved_); }
 
+namespace {
+
+// Whether the source area drawn into dest covers more than one texel per
+// pixel in some direction, with the current matrices and viewport: only then
+// does the sampler read mipmaps. A projection that is not affine counts as
+// minifying.
+bool minifies(const Rectf& source, const Rectf& dest) {
+    const glm::mat4 mvp = g.m.projection * g.m.view * g.m.model;
+    if (mvp[0][3] != 0.0f || mvp[1][3] != 0.0f || mvp[3][3] == 0.0f) return true;
+    const Viewport v = viewport();
+    const float w = mvp[3][3];
+    // Window pixels per unit of dest x and dest y.
+    const float a = mvp[0][0] * float(v.width) * 0.5f / w, b = mvp[1][0] * float(v.width) * 0.5f / w;
+    const float c = mvp[0][1] * float(v.height) * 0.5f / w, d = mvp[1][1] * float(v.height) * 0.5f / w;
+    const float det = a * d - b * c;
+    const float dw = dest.x2 - dest.x1, dh = dest.y2 - dest.y1;
+    if (!(std::fabs(det) > 1e-12f) || dw == 0.0f || dh == 0.0f) return true;
+    // Texels per pixel: the texels per dest unit times dest units per pixel.
+    const float su = (source.x2 - source.x1) / dw, sv = (source.y2 - source.y1) / dh;
+    const float i00 = d / det, i01 = -b / det, i10 = -c / det, i11 = a / det;
+    const float alongX = std::hypot(su * i00, sv * i10), alongY = std::hypot(su * i01, sv * i11);
+    // A hair above one texel a pixel still samples the picture itself.
+    return alongX > 1.0001f || alongY > 1.0001f;
+}
+
+}  // namespace
+
 void drawTexture(const Texture& texture, const Rectf& source, const Rectf& dest) {
     if (!ensureReady() || texture.id() == 0) return;
+    if (texture.mipmapsPending() && minifies(source, dest)) texture.buildMipmaps();
     const Rectf t = texture.areaTexCoords(source);
     quad(dest, t.x1, t.y1, t.x2, t.y2, &texture);
 }
 
 void drawTexture(const Texture& texture, const Rectf& dest) {
     if (!ensureReady() || texture.id() == 0) return;
+    if (texture.mipmapsPending() &&
+        minifies(Rectf(0.0f, 0.0f, float(texture.width()), float(texture.height())), dest))
+        texture.buildMipmaps();
     quad(dest, 0.0f, 0.0f, 1.0f, 1.0f, &texture);
 }
 
@@ -455,6 +576,8 @@ std::shared_ptr<Mesh> Mesh::create(const std::vector<MeshVertex>& vertices, cons
     std::shared_ptr<Mesh> m(new Mesh());
     m->generation_ = contextGeneration();
     m->count_ = indices.size();
+    m->positions_.reserve(vertices.size());
+    for (const auto& v : vertices) m->positions_.push_back(v.position);
     std::vector<float> data;
     data.reserve(vertices.size() * 5);
     for (const auto& v : vertices) {
@@ -487,8 +610,43 @@ std::shared_ptr<Mesh> Mesh::plane(float width, float height, const glm::vec3& c)
     return create(v, {0, 2, 1, 1, 2, 3});
 }
 
+void Mesh::hold(const Texture* texture) const {
+    PendingDraw d;
+    d.vao = vao_;
+    d.count = static_cast<GLsizei>(count_);
+    d.texture = texture->id();
+    d.flip = texture->topDown() ? 0.0f : 1.0f;
+    d.matrix = g.m.projection * g.m.view * g.m.model;
+    d.tint = g.colour;
+    // The window pixels the mesh may touch: its corners' places, a pixel more
+    // on every side; a corner behind the eye makes it touch everything.
+    const Viewport v = viewport();
+    d.x0 = d.y0 = 1e30f;
+    d.x1 = d.y1 = -1e30f;
+    for (const glm::vec3& p : positions_) {
+        const glm::vec4 c = d.matrix * glm::vec4(p, 1.0f);
+        if (!(c.w > 1e-6f)) {
+            d.x0 = d.y0 = -1e30f;
+            d.x1 = d.y1 = 1e30f;
+            break;
+        }
+        const float x = float(v.x) + (c.x / c.w + 1.0f) * 0.5f * float(v.width);
+        const float y = float(v.y) + (c.y / c.w + 1.0f) * 0.5f * float(v.height);
+        d.x0 = std::min(d.x0, x);
+        d.x1 = std::max(d.x1, x);
+        d.y0 = std::min(d.y0, y);
+        d.y1 = std::max(d.y1, y);
+    }
+    d.x0 -= 1.0f;
+    d.y0 -= 1.0f;
+    d.x1 += 1.0f;
+    d.y1 += 1.0f;
+    g.pending.push_back(d);
+}
+
 Mesh::~Mesh() {
     if (!sameContext(generation_)) return;
+    flushPending();
     forgetDrawBindings();  // the name may come back for another vertex array
     glDeleteBuffers(1, &vbo_);
     glDeleteBuffers(1, &ibo_);
@@ -497,6 +655,13 @@ Mesh::~Mesh() {
 
 void Mesh::draw(const Texture* texture) const {
     if (!ensureReady() || !sameContext(generation_) || count_ == 0) return;
+    // A mesh in perspective is taken to be drawn smaller than its picture.
+    if (texture && texture->mipmapsPending()) texture->buildMipmaps();
+    if (g.reorderDepth > 0 && g.batchDepth > 0 && texture) {
+        hold(texture);
+        return;
+    }
+    flushPending();
     useProgram(texture);
     useVertexArray(vao_);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count_), GL_UNSIGNED_SHORT, nullptr);

@@ -100,12 +100,22 @@ private:
 // for the first draw and afterwards only when they change. This layer's
 // texture and mesh operations may run inside; GL calls of the caller's own may
 // not. Batches nest; the outermost one ends the trust.
+//
+// With reorderMeshes, textured mesh draws are held back and issued grouped by
+// texture where their window areas do not overlap, which draws the same
+// picture with fewer texture changes (each costs the software renderer dearly).
+// They are issued before any other draw or state change of this layer, before
+// a read of the frame, and when the batch ends or flush is called.
 class DrawBatch {
 public:
-    DrawBatch();
+    explicit DrawBatch(bool reorderMeshes = false);
     ~DrawBatch();
     DrawBatch(const DrawBatch&) = delete;
     DrawBatch& operator=(const DrawBatch&) = delete;
+    void flush();
+
+private:
+    bool reorder_;
 };
 
 // State ---------------------------------------------------------------------
@@ -165,6 +175,8 @@ public:
 
 private:
     Mesh() = default;
+    void hold(const Texture* texture) const;
+    std::vector<glm::vec3> positions_;
     GLuint vao_ = 0;
     GLuint vbo_ = 0;
     GLuint ibo_ = 0;

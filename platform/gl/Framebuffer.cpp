@@ -70,9 +70,15 @@ void Framebuffer::setLabel(const std::string& label) {
         glObjectLabel(GL_FRAMEBUFFER, id_, static_cast<GLsizei>(label.size()), label.c_str());
 }
 
-void Framebuffer::bind() const { glBindFramebuffer(GL_FRAMEBUFFER, id_); }
+void Framebuffer::bind() const {
+    flushDrawing();
+    glBindFramebuffer(GL_FRAMEBUFFER, id_);
+}
 
-void Framebuffer::bindWindow() { glBindFramebuffer(GL_FRAMEBUFFER, g_windowFramebuffer); }
+void Framebuffer::bindWindow() {
+    flushDrawing();
+    glBindFramebuffer(GL_FRAMEBUFFER, g_windowFramebuffer);
+}
 
 void Framebuffer::setWindowFramebuffer(GLuint id) { g_windowFramebuffer = id; }
 
@@ -92,6 +98,7 @@ bool Framebuffer::readPixels(int x, int y, int width, int height, std::vector<ui
     GLint prevRead = 0, prevPack = 4;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &prevRead);
     glGetIntegerv(GL_PACK_ALIGNMENT, &prevPack);
+    flushDrawing();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, id_);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     out.resize(static_cast<size_t>(width) * height * 4);
@@ -118,6 +125,7 @@ bool Framebuffer::readImage(Image& out) const {
 bool readCurrentFramebuffer(int x, int y, int width, int height, Image& out) {
     out = Image();
     if (!contextAlive() || width <= 0 || height <= 0) return false;
+    flushDrawing();
     GLint prevPack = 4;
     glGetIntegerv(GL_PACK_ALIGNMENT, &prevPack);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -142,6 +150,7 @@ ScopedFramebuffer::ScopedFramebuffer(const Framebuffer& fb) {
 }
 
 ScopedFramebuffer::~ScopedFramebuffer() {
+    flushDrawing();
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw_));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read_));
 }

@@ -22,7 +22,9 @@ void noteContextCreated() {
 void noteContextDestroyed() { g_alive = false; }
 
 void finishDrawing() {
-    if (contextAlive()) glFinish();
+    if (!contextAlive()) return;
+    flushDrawing();
+    glFinish();
 }
 
 bool checkGLError(const char* where) {

@@ -5,6 +5,22 @@
 
 namespace platform {
 
+namespace {
+// The filter a mipmap filter falls back to on a texture with one level.
+GLint baseFilter(GLint filter) {
+    switch (filter) {
+    case GL_NEAREST_MIPMAP_NEAREST:
+    case GL_NEAREST_MIPMAP_LINEAR:
+        return GL_NEAREST;
+    case GL_LINEAR_MIPMAP_NEAREST:
+    case GL_LINEAR_MIPMAP_LINEAR:
+        return GL_LINEAR;
+    default:
+        return filter;
+    }
+}
+}  // namespace
+
 std::shared_ptr<Texture> Texture::create(int width, int height, const void* rgba, const TextureFormat& format,
                                          bool topDown) {
     if (!contextAlive() || width <= 0 || height <= 0) return nullptr;
@@ -28,12 +44,13 @@ std::shared_ptr<Texture> Texture::create(int width, int height, const void* rgba
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
     glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
     glTexImage2D(GL_TEXTURE_2D, 0, format.internalFormat, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, format.minFilter);
+    const bool deferred = format.mipmap && format.mipmapWhenMinified;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, deferred ? baseFilter(format.minFilter) : format.minFilter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, format.magFilter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, format.wrapS);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, format.wrapT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_R, format.wrapR);
-    if (format.mipmap) glGenerateMipmap(GL_TEXTURE_2D);
+    if (format.mipmap && !deferred) glGenerateMipmap(GL_TEXTURE_2D);
     glPixelStorei(GL_UNPACK_ALIGNMENT, prevAlign);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, prevRowLength);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, prevSkipPixels);
@@ -43,7 +60,9 @@ std::shared_ptr<Texture> Texture::create(int width, int height, const void* rgba
         glDeleteTextures(1, &id);
         return nullptr;
     }
-    return adopt(id, width, height, topDown, format);
+    auto texture = adopt(id, width, height, topDown, format);
+    texture->mipmapsPending_ = deferred;
+    return texture;
 }
 
 std::shared_ptr<Texture> Texture::create(const Image& image, const TextureFormat& format) {
@@ -70,6 +89,7 @@ std::shared_ptr<Texture> Texture::adopt(GLuint id, int width, int height, bool t
 
 Texture::~Texture() {
     if (id_ == 0 || !sameContext(generation_)) return;
+    flushDrawing();
     forgetDrawBindings();  // the name may come back for another texture
     glDeleteTextures(1, &id_);
 }
@@ -87,6 +107,7 @@ void withBound(GLuint id, F f) {
 
 bool Texture::replacePixels(const void* rgba) {
     if (!rgba || !sameContext(generation_)) return false;
+    flushDrawing();
     GLint prevAlign = 4, prevRowLength = 0, prevSkipPixels = 0, prevSkipRows = 0;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &prevAlign);
     glGetIntegerv(GL_UNPACK_ROW_LENGTH, &prevRowLength);
@@ -98,7 +119,7 @@ bool Texture::replacePixels(const void* rgba) {
     glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
     withBound(id_, [&] {
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        if (format_.mipmap) glGenerateMipmap(GL_TEXTURE_2D);
+        if (format_.mipmap && !mipmapsPending_) glGenerateMipmap(GL_TEXTURE_2D);
     });
     glPixelStorei(GL_UNPACK_ALIGNMENT, prevAlign);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, prevRowLength);
@@ -111,9 +132,20 @@ void Texture::setFilter(GLint minFilter, GLint magFilter) {
     format_.minFilter = minFilter;
     format_.magFilter = magFilter;
     if (!sameContext(generation_)) return;
+    flushDrawing();
     withBound(id_, [&] {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapsPending_ ? baseFilter(minFilter) : minFilter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
+    });
+}
+
+void Texture::buildMipmaps() const {
+    if (!mipmapsPending_ || !sameContext(generation_)) return;
+    flushDrawing();
+    mipmapsPending_ = false;
+    withBound(id_, [&] {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, format_.minFilter);
     });
 }
 
@@ -122,6 +154,7 @@ void Texture::setWrap(GLint s, GLint t, GLint r) {
     format_.wrapT = t;
     format_.wrapR = r;
     if (!sameContext(generation_)) return;
+    flushDrawing();
     withBound(id_, [&] {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, s);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, t);
@@ -137,6 +170,7 @@ void Texture::setLabel(const std::string& label) {
 
 void Texture::uploadRegion(int x, int y, int width, int height, const void* rgba, int rowLength) {
     if (!sameContext(generation_) || !rgba || width <= 0 || height <= 0) return;
+    flushDrawing();
     GLint alignment = 4, savedRowLength = 0, skipPixels = 0, skipRows = 0;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
     glGetIntegerv(GL_UNPACK_ROW_LENGTH, &savedRowLength);
@@ -157,12 +191,14 @@ void Texture::uploadRegion(int x, int y, int width, int height, const void* rgba
 }
 
 void Texture::bind(int unit) const {
+    flushDrawing();
     forgetDrawBindings();
     glActiveTexture(GL_TEXTURE0 + unit);
     glBindTexture(GL_TEXTURE_2D, id_);
 }
 
 void Texture::unbind(int unit) {
+    flushDrawing();
     forgetDrawBindings();
     glActiveTexture(GL_TEXTURE0 + unit);
     glBindTexture(GL_TEXTURE_2D, 0);

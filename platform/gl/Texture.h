@@ -23,6 +23,10 @@ struct TextureFormat {
     GLint wrapT = WrapClampToEdge;
     GLint wrapR = WrapClampToEdge;
     bool mipmap = false;  // builds mipmaps; minFilter should then be a mipmap filter
+    // The mipmaps are built the first time the texture is drawn smaller than
+    // its size (until then it is sampled as the plain linear texture it looks
+    // like at its own size or larger, where mipmaps are never read).
+    bool mipmapWhenMinified = false;
     GLint internalFormat = FormatRGBA8;
 
     // Linear magnification, mipmapped minification, clamp to edge.
@@ -30,6 +34,7 @@ struct TextureFormat {
         TextureFormat f;
         f.minFilter = FilterLinearMipmapLinear;
         f.mipmap = true;
+        f.mipmapWhenMinified = true;
         return f;
     }
 };
@@ -69,6 +74,11 @@ public:
     // pixels whose rows are rowLength pixels apart; the unpack state is kept.
     void uploadRegion(int x, int y, int width, int height, const void* rgba, int rowLength);
 
+    // Mipmaps asked for and not built yet (mipmapWhenMinified).
+    bool mipmapsPending() const { return mipmapsPending_; }
+    // Builds them now; the drawing code calls it before a minified draw.
+    void buildMipmaps() const;
+
     // Binds to the given texture unit (leaves that unit active).
     void bind(int unit = 0) const;
     static void unbind(int unit = 0);
@@ -86,6 +96,7 @@ private:
     bool topDown_ = false;
     TextureFormat format_;
     unsigned generation_ = 0;
+    mutable bool mipmapsPending_ = false;
 };
 
 }  // namespace platform

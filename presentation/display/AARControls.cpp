@@ -67,7 +67,7 @@ std::shared_ptr<AARControls> AARControls::create() {
     float w = 0.0f, c = 0.0f;
     for (int i = 0; i < 6; ++i) {
         AARButton& b = controls->buttons[i];
-        b.image = resources->loadTexture(kButtons[i].image);
+        b.image = resources->loadSpriteTexture(kButtons[i].image);
         if (b.image == -1) {
             Log::error("Unable to load button image");
             return nullptr;
@@ -87,13 +87,13 @@ std::shared_ptr<AARControls> AARControls::create() {
         const float th = static_cast<float>(texture->height());
         b.destination = platform::Rectf(c - w / 2.0f, H - th - 8.0f * sy, c + w / 2.0f, H - 8.0f * sy);
         c = c + w + 20.0f;
-        if (kButtons[i].disabled) b.disabledImage = resources->loadTexture(kButtons[i].disabled);
-        if (kButtons[i].alternate) b.alternateImage = resources->loadTexture(kButtons[i].alternate);
+        if (kButtons[i].disabled) b.disabledImage = resources->loadSpriteTexture(kButtons[i].disabled);
+        if (kButtons[i].alternate) b.alternateImage = resources->loadSpriteTexture(kButtons[i].alternate);
         b.reviewOnly = kButtons[i].reviewOnly;
     }
     AARButton& dec = controls->buttons[Decrease];
-    dec.disabledImage = resources->loadTexture("res/Textures/DecreaseDisabled.png");
-    dec.image = resources->loadTexture("res/Textures/Decrease.png");
+    dec.disabledImage = resources->loadSpriteTexture("res/Textures/DecreaseDisabled.png");
+    dec.image = resources->loadSpriteTexture("res/Textures/Decrease.png");
     auto decTexture = resources->getTexture(dec.image);
     if (!decTexture) {
         Log::error("Unable to get button texture");
@@ -105,8 +105,8 @@ std::shared_ptr<AARControls> AARControls::create() {
     dec.destination = platform::Rectf(W / 2.0f - 200.0f * sx - dw * sx, 28.0f * sy, W / 2.0f - 200.0f * sx,
                                       (dh + 28.0f) * sy);
     AARButton& inc = controls->buttons[Increase];
-    inc.disabledImage = resources->loadTexture("res/Textures/IncreaseDisabled.png");
-    inc.image = resources->loadTexture("res/Textures/Increase.png");
+    inc.disabledImage = resources->loadSpriteTexture("res/Textures/IncreaseDisabled.png");
+    inc.image = resources->loadSpriteTexture("res/Textures/Increase.png");
     inc.source[2] = decTexture->width();
     inc.source[3] = decTexture->height();
     inc.destination = platform::Rectf(W / 2.0f + 200.0f * sx, 28.0f * sy, W / 2.0f + 200.0f * sx + dw * sx,

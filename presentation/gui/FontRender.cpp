@@ -48,6 +48,10 @@ int FontRender::renderCreate(void* user, int w, int h) {
         return 0;
     }
     f->texture = GUITexture::create(w, h, f->pixels.data());
+    // Nothing reads the copy once the texture holds it: later regions are
+    // turned into the texture's layout one at a time.
+    f->pixels.clear();
+    f->pixels.shrink_to_fit();
     if (!f->texture) return 0;
     f->sprite = GUISprite::create(f->texture);
     return f->sprite ? 1 : 0;
@@ -55,15 +59,20 @@ int FontRender::renderCreate(void* user, int w, int h) {
 
 void FontRender::renderUpdate(void* user, const int* rect, const uint8_t* data) {
     FontRender* f = static_cast<FontRender*>(user);
-    if (!f->texture || f->pixels.empty()) return;
+    if (!f->texture || !platform::contextAlive()) return;
+    const auto& texture = f->texture->getTexture();
+    if (!texture) return;
     const int x0 = rect[0], y0 = rect[1], x1 = rect[2], y1 = rect[3];
     const int w = f->width, h = f->height;
+    if (x0 < 0 || y0 < 0 || x1 > w || y1 > h || x0 >= x1 || y0 >= y1) return;
     // Coverage into all four channels, rows turned upside down: the texture
     // keeps OpenGL row order, as the sprite drawing expects of buffer textures.
-    for (int y = y0; y < y1; ++y) {
-        const uint8_t* src = data + static_cast<size_t>(y) * w;
-        uint8_t* dst = f->pixels.data() + static_cast<size_t>(h - 1 - y) * w * 4;
-        for (int x = x0; x < x1; ++x) {
+    const int rw = x1 - x0, rh = y1 - y0;
+    std::vector<uint8_t> region(static_cast<size_t>(rw) * rh * 4);
+    for (int r = 0; r < rh; ++r) {
+        const uint8_t* src = data + static_cast<size_t>(y1 - 1 - r) * w + x0;
+        uint8_t* dst = region.data() + static_cast<size_t>(r) * rw * 4;
+        for (int x = 0; x < rw; ++x) {
             const uint8_t c = src[x];
             dst[x * 4 + 0] = c;
             dst[x * 4 + 1] = c;
@@ -71,12 +80,7 @@ void FontRender::renderUpdate(void* user, const int* rect, const uint8_t* data) 
             dst[x * 4 + 3] = c;
         }
     }
-    if (!platform::contextAlive()) return;
-    const auto& texture = f->texture ? f->texture->getTexture() : nullptr;
-    if (!texture) return;
-    const int top = h - y1;
-    texture->uploadRegion(x0, top, x1 - x0, y1 - y0,
-                          f->pixels.data() + (static_cast<size_t>(top) * w + static_cast<size_t>(x0)) * 4, w);
+    texture->uploadRegion(x0, h - y1, rw, rh, region.data(), rw);
 }
 
 void FontRender::renderDraw(void* user, const float* positions, const float* texRects, const uint32_t* colours,

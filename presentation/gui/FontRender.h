@@ -30,7 +30,8 @@ public:
     const std::shared_ptr<GUISprite>& getSprite() const { return sprite; }
     int getWidth() const { return width; }
     int getHeight() const { return height; }
-    // The CPU copy of the texture, rows bottom-up (width x height x 4 bytes).
+    // The CPU copy of the texture, rows bottom-up (width x height x 4 bytes):
+    // held only until the texture is made from it, null afterwards.
     const uint8_t* getPixels() const { return pixels.empty() ? nullptr : pixels.data(); }
 
 private:

@@ -25,7 +25,7 @@ void MediaViewer::reportPlaying(bool playing) { reportToStation("ENPL", playing 
 
 bool MediaViewer::loadIcon(const std::string& file, const char* what, int& handle, int& w, int& h) {
     auto resources = getResourceManager();
-    handle = resources->loadTexture(file);
+    handle = resources->loadSpriteTexture(file);
     if (handle == -1) {
         Log::error("Unable to load %s icon", what);
         return false;

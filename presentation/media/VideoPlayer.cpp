@@ -59,7 +59,7 @@ bool VideoPlayer::loadIcons() {
     if (!loadIcon("res/Textures/ReplayIcon.png", "replay", replayIcon, w, h)) return false;
     replaySource = {0, 0, w, h};
     replayRect = iconRow(640.0f - static_cast<float>(w) - 20.0f, w, h);
-    playIcon = getResourceManager()->loadTexture("res/Textures/PlayIcon.png");
+    playIcon = getResourceManager()->loadSpriteTexture("res/Textures/PlayIcon.png");
     if (playIcon == -1) {
         Log::error("Unable to load play icon");
         return false;

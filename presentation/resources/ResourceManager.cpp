@@ -34,13 +34,18 @@ void ResourceManager::clear() {
     imageList.clear();
 }
 
-int ResourceManager::loadTexture(const std::string& path) {
+int ResourceManager::loadTexture(const std::string& path) { return load(path, true); }
+
+int ResourceManager::loadSpriteTexture(const std::string& path) { return load(path, false); }
+
+int ResourceManager::load(const std::string& path, bool mipmapped) {
     const int32_t key = static_cast<int32_t>(hashString(path));
     for (size_t i = 0; i < textureList.size(); ++i)
         if (textureList[i].key == key) return static_cast<int>(i);
     platform::Image image;
     if (!platform::Image::load(path, image)) return -1;
-    auto texture = platform::Texture::create(image, platform::TextureFormat::mipmapped());
+    auto texture =
+        platform::Texture::create(image, mipmapped ? platform::TextureFormat::mipmapped() : platform::TextureFormat());
     if (!texture) return -1;
     textureList.push_back({texture, key});
     return static_cast<int>(textureList.size() - 1);

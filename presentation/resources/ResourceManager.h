@@ -24,6 +24,9 @@ public:
 
     // The handle of the path's texture, loaded on first use; -1 when it cannot be loaded.
     int loadTexture(const std::string& path) override;
+    // The same without mipmaps, for pictures drawn at their own size. A path
+    // loaded either way before keeps the texture it has.
+    int loadSpriteTexture(const std::string& path) override;
     // The handle of the path's CPU image; -1 when the file is missing (a folder
     // does not count) or cannot be decoded.
     int loadImage(const std::string& path) override;
@@ -37,6 +40,7 @@ public:
 
 private:
     ResourceManager() = default;
+    int load(const std::string& path, bool mipmapped);
     struct TextureEntry {
         std::shared_ptr<platform::Texture> texture;
         int32_t key;

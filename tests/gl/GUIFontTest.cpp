@@ -130,15 +130,15 @@ TEST_F(Fonts, SubUploadsFillTheTextureAndRestoreTheUnpackState) {
     glDeleteTextures(1, &other);
 
     const auto expected = expectedFromCoverage(*r);
-    const std::vector<uint8_t> cpu(r->getPixels(), r->getPixels() + expected.size());
-    // The CPU copy holds every uploaded region; the rest was never written.
+    // The texture holds every uploaded region; the rest was never written. No
+    // CPU copy of it is kept once it is made.
+    EXPECT_EQ(r->getPixels(), nullptr);
     const auto tex = textureContent(*r);
     size_t compared = 0;
     const int* none = ctx->dirtyRect();
     EXPECT_GE(none[0], none[2]);  // everything flushed
     for (size_t i = 0; i < expected.size(); ++i) {
         if (expected[i] != 0) ++compared;
-        ASSERT_EQ(cpu[i], expected[i]) << i;
         ASSERT_EQ(tex[i], expected[i]) << i;
     }
     EXPECT_GT(compared, 1000u);

@@ -246,6 +246,68 @@ TEST_F(PlatformGL, MeshPlaneShowsThePictureUpright) {
     EXPECT_EQ(pixelAt(img, 16, 19), (Rgba{0, 0, 255, 255}));
 }
 
+// Textured meshes held back by a reordering batch and issued grouped by
+// texture give the picture of drawing them one after another; overlapping
+// ones keep their order.
+TEST_F(PlatformGL, AReorderingBatchDrawsThePictureOfDrawingInOrder) {
+    const uint8_t colours[3][4] = {{255, 0, 0, 160}, {0, 255, 0, 160}, {0, 0, 255, 160}};
+    std::vector<std::shared_ptr<platform::Texture>> textures;
+    for (const auto& c : colours) textures.push_back(platform::Texture::create(1, 1, c));
+    std::vector<std::shared_ptr<platform::Mesh>> meshes;
+    for (int i = 0; i < 12; ++i) {
+        // Rows of squares; the second row's squares overlap their neighbours.
+        const float x = i < 6 ? 2.0f + 10.0f * i : 2.0f + 7.0f * (i - 6), y = i < 6 ? 4.0f : 30.0f, e = 9.0f;
+        meshes.push_back(platform::Mesh::create(
+            {{{x, y, 0}, {0, 0}}, {{x + e, y, 0}, {1, 0}}, {{x, y + e, 0}, {0, 1}}, {{x + e, y + e, 0}, {1, 1}}},
+            {0, 2, 1, 1, 2, 3}));
+        ASSERT_TRUE(meshes.back());
+    }
+    auto drawAll = [&] {
+        platform::ScopedMatrices keep;
+        platform::setMatricesWindow(64, 64);
+        for (size_t i = 0; i < meshes.size(); ++i) meshes[i]->draw(textures[i % 3].get());
+    };
+    beginTarget(64, 64, glm::vec4(0.2f, 0.2f, 0.2f, 1.0f));
+    drawAll();
+    const auto inOrder = readTarget();
+    beginTarget(64, 64, glm::vec4(0.2f, 0.2f, 0.2f, 1.0f));
+    {
+        platform::DrawBatch batch(true);
+        drawAll();
+    }
+    const auto grouped = readTarget();
+    EXPECT_EQ(grouped.pixels, inOrder.pixels);
+    EXPECT_FALSE(pixelAt(grouped, 12, 34) == pixelAt(grouped, 6, 34));  // the overlap shows both
+}
+
+// A mipmapped texture builds its mipmaps only when it is first drawn smaller
+// than its size, and draws as one built at once both ways.
+TEST_F(PlatformGL, MipmapsAreBuiltWhenATextureIsFirstDrawnSmaller) {
+    platform::Image image;
+    image.width = image.height = 16;
+    image.pixels.resize(16 * 16 * 4);
+    for (size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = static_cast<uint8_t>((i * 37) % 256);
+    auto lazy = platform::Texture::create(image, platform::TextureFormat::mipmapped());
+    platform::TextureFormat eager = platform::TextureFormat::mipmapped();
+    eager.mipmapWhenMinified = false;
+    auto built = platform::Texture::create(image, eager);
+    ASSERT_TRUE(lazy && built);
+    EXPECT_TRUE(lazy->mipmapsPending());
+    EXPECT_FALSE(built->mipmapsPending());
+    for (float size : {16.0f, 32.0f, 5.0f}) {
+        std::vector<uint8_t> pictures[2];
+        for (int k = 0; k < 2; ++k) {
+            beginTarget(40, 40);
+            platform::ScopedMatrices keep;
+            platform::setMatricesWindow(40, 40);
+            platform::drawTexture(k == 0 ? *lazy : *built, platform::Rectf(3.0f, 3.0f, 3.0f + size, 3.0f + size));
+            pictures[k] = readTarget().pixels;
+        }
+        EXPECT_EQ(pictures[0], pictures[1]) << size;
+        EXPECT_EQ(lazy->mipmapsPending(), size >= 16.0f) << size;
+    }
+}
+
 TEST(PlatformImage, PngRoundTripAndDecodeFailuresAreLogged) {
     testsupport::TempDir dir;
     platform::Image image;
