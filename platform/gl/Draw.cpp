@@ -81,6 +81,7 @@ struct DrawState {
     int reorderDepth = 0;
     Bindings bound;
     std::vector<PendingDraw> pending;
+    std::vector<float> areaVertices;
 };
 
 DrawState g;
@@ -538,6 +539,31 @@ void drawTexture(const Texture& texture, const Rectf& dest) {
         minifies(Rectf(0.0f, 0.0f, float(texture.width()), float(texture.height())), dest))
         texture.buildMipmaps();
     quad(dest, 0.0f, 0.0f, 1.0f, 1.0f, &texture);
+}
+
+void drawTextureAreas(const Texture& texture, const Rectf* sources, const Rectf* dests, size_t count) {
+    if (!ensureReady() || texture.id() == 0 || count == 0) return;
+    if (texture.mipmapsPending()) {
+        for (size_t i = 0; i < count; ++i) {
+            if (!minifies(sources[i], dests[i])) continue;
+            texture.buildMipmaps();
+            break;
+        }
+    }
+    // Each area as the two triangles of the strip a single draw makes of it.
+    std::vector<float>& v = g.areaVertices;
+    v.clear();
+    v.reserve(count * 30);
+    for (size_t i = 0; i < count; ++i) {
+        const Rectf t = texture.areaTexCoords(sources[i]);
+        const Rectf& d = dests[i];
+        const float corner[4][5] = {{d.x1, d.y1, 0, t.x1, t.y1},
+                                    {d.x2, d.y1, 0, t.x2, t.y1},
+                                    {d.x1, d.y2, 0, t.x1, t.y2},
+                                    {d.x2, d.y2, 0, t.x2, t.y2}};
+        for (int k : {0, 1, 2, 2, 1, 3}) v.insert(v.end(), corner[k], corner[k] + 5);
+    }
+    drawStream(GL_TRIANGLES, v.data(), static_cast<int>(count * 6), &texture);
 }
 
 void drawSolidRect(const Rectf& rect) {

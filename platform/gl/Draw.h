@@ -144,6 +144,9 @@ private:
 void drawTexture(const Texture& texture, const Rectf& source, const Rectf& dest);
 // The whole texture into dest.
 void drawTexture(const Texture& texture, const Rectf& dest);
+// Many source areas of one texture into as many destinations, in one draw with
+// the drawing colour: the picture of drawing them one after another.
+void drawTextureAreas(const Texture& texture, const Rectf* sources, const Rectf* dests, size_t count);
 void drawSolidRect(const Rectf& rect);
 // An outline of the given width inside the rectangle's edges.
 void drawStrokedRect(const Rectf& rect, float lineWidth = 1.0f);

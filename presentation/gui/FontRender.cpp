@@ -87,16 +87,23 @@ void FontRender::renderDraw(void* user, const float* positions, const float* tex
                             int count) {
     FontRender* f = static_cast<FontRender*>(user);
     if (!f->sprite) return;
-    // Every glyph of the run comes from the one atlas texture.
-    platform::DrawBatch batch;
-    for (int i = 0; i < count; ++i) {
-        const float* p = positions + i * 4;
-        const float* t = texRects + i * 4;
+    // Every glyph comes from the one atlas texture: each run of one colour is one draw.
+    std::vector<GUIRect> dests, sources;
+    dests.reserve(static_cast<size_t>(count));
+    sources.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count;) {
         const uint32_t c = colours[i];
+        dests.clear();
+        sources.clear();
+        for (; i < count && colours[i] == c; ++i) {
+            const float* p = positions + i * 4;
+            const float* t = texRects + i * 4;
+            dests.push_back(GUIRect{p[0], p[1], p[2] - p[0] + 1.0f, p[3] - p[1] + 1.0f});
+            sources.push_back(GUIRect{t[0], t[1], t[2] - t[0] + 1.0f, t[3] - t[1] + 1.0f});
+        }
         const glm::vec4 colour(static_cast<float>((c >> 16) & 0xFF) / 255.0f, static_cast<float>((c >> 8) & 0xFF) / 255.0f,
                                static_cast<float>(c & 0xFF) / 255.0f, static_cast<float>((c >> 24) & 0xFF) / 255.0f);
-        f->sprite->draw(GUIRect{p[0], p[1], p[2] - p[0] + 1.0f, p[3] - p[1] + 1.0f},
-                        GUIRect{t[0], t[1], t[2] - t[0] + 1.0f, t[3] - t[1] + 1.0f}, colour);
+        f->sprite->draw(dests.data(), sources.data(), dests.size(), colour);
     }
 }
 

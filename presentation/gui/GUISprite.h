@@ -23,6 +23,8 @@ public:
     void draw(const GUIRect& dest, const GUIRect& source) const;
     // The same, tinted by colour (RGBA 0..1, multiplied with the texture).
     void draw(const GUIRect& dest, const GUIRect& source, const glm::vec4& colour) const;
+    // count areas at once, all tinted by colour: what count draws would draw.
+    void draw(const GUIRect* dests, const GUIRect* sources, size_t count, const glm::vec4& colour) const;
 
     const std::shared_ptr<platform::Texture>& getTexture() const { return texture; }
 

@@ -280,6 +280,27 @@ TEST_F(PlatformGL, AReorderingBatchDrawsThePictureOfDrawingInOrder) {
     EXPECT_FALSE(pixelAt(grouped, 12, 34) == pixelAt(grouped, 6, 34));  // the overlap shows both
 }
 
+// Areas drawn in one draw give the picture of drawing them one by one, overlaps included.
+TEST_F(PlatformGL, TextureAreasInOneDrawMatchOneDrawEach) {
+    platform::Image image;
+    image.width = image.height = 8;
+    image.pixels.resize(8 * 8 * 4);
+    for (size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = static_cast<uint8_t>((i * 53 + 7) % 256);
+    auto tex = platform::Texture::create(image);
+    ASSERT_TRUE(tex);
+    const std::vector<platform::Rectf> sources = {{0, 0, 4, 4}, {2, 1, 8, 8}, {1, 3, 3, 7}};
+    const std::vector<platform::Rectf> dests = {{2, 2, 14, 14}, {8, 5, 20.5f, 17}, {4, 10, 9, 30}};
+    platform::ScopedColor tint(glm::vec4(1.0f, 0.8f, 0.6f, 0.7f));
+    platform::ScopedMatrices keep;
+    platform::setMatricesWindow(32, 32);
+    beginTarget(32, 32, glm::vec4(0.1f, 0.3f, 0.2f, 1.0f));
+    for (size_t i = 0; i < sources.size(); ++i) platform::drawTexture(*tex, sources[i], dests[i]);
+    const auto each = readTarget();
+    beginTarget(32, 32, glm::vec4(0.1f, 0.3f, 0.2f, 1.0f));
+    platform::drawTextureAreas(*tex, sources.data(), dests.data(), sources.size());
+    EXPECT_EQ(readTarget().pixels, each.pixels);
+}
+
 // A mipmapped texture builds its mipmaps only when it is first drawn smaller
 // than its size, and draws as one built at once both ways.
 TEST_F(PlatformGL, MipmapsAreBuiltWhenATextureIsFirstDrawnSmaller) {
