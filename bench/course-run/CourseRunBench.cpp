@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <sstream>
 #include <sys/mman.h>
@@ -21,6 +20,7 @@
 #include "engine/course/TargetManager.h"
 #include "platform/gl/GL.h"
 #include "platform/gl/HeadlessContext.h"
+#include "tests/support/CameraRing.h"
 #include "tests/support/TestSupport.h"
 
 using namespace player;
@@ -105,14 +105,7 @@ struct Engine {
         perLane = n;
         return true;
     }
-    void writeShot(float x, float y) {
-        uint8_t* v = driver->view();
-        uint32_t w = __atomic_load_n(reinterpret_cast<uint32_t*>(v + camera_ring::kOffsetWrite), __ATOMIC_ACQUIRE);
-        std::memcpy(v + camera_ring::kOffsetX + 4 * w, &x, 4);
-        std::memcpy(v + camera_ring::kOffsetY + 4 * w, &y, 4);
-        __atomic_store_n(reinterpret_cast<uint32_t*>(v + camera_ring::kOffsetWrite), (w + 1) % camera_ring::kEntries,
-                         __ATOMIC_RELEASE);
-    }
+    void writeShot(float x, float y) { testsupport::writeRingShot(driver->view(), x, y); }
 };
 
 Engine& engine() {

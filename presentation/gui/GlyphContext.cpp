@@ -665,16 +665,7 @@ float GlyphContext::drawText(float x, float y, const char* text, const char* end
     const short isize = toIsize(state_.size);
     const float scale = stbtt_ScaleForPixelHeight(&font->info, isize / 10.0f);
 
-    if (state_.align & GlyphAlignLeft) {
-        // nothing
-    } else if (state_.align & GlyphAlignRight) {
-        const float width = textBounds(x, y, text, end, nullptr);
-        x -= width;
-    } else if (state_.align & GlyphAlignCenter) {
-        const float width = textBounds(x, y, text, end, nullptr);
-        x -= width * 0.5f - 0.5f;
-    }
-    y += verticalAlign(*font, isize / 10.0f);
+    alignOrigin(*font, isize, text, end, x, y);
 
     uint32_t utf8state = 0, codepoint = 0;
     int prev = -1;
@@ -684,19 +675,7 @@ float GlyphContext::drawText(float x, float y, const char* text, const char* end
         const CachedGlyph* glyph = getGlyph(state_.font, codepoint, isize);
         if (glyph) {
             getQuad(state_.font, prev, *glyph, scale, x, y, q);
-            if (quadCount_ == kBatchSize) flush();
-            float* pos = positions_ + quadCount_ * 4;
-            float* tex = texRects_ + quadCount_ * 4;
-            pos[0] = q.x0;
-            pos[1] = q.y0;
-            pos[2] = q.x1;
-            pos[3] = q.y1;
-            tex[0] = q.s0;
-            tex[1] = q.t0;
-            tex[2] = q.s1;
-            tex[3] = q.t1;
-            colours_[quadCount_] = state_.color;
-            ++quadCount_;
+            queueQuad(q);
             prev = glyph->glyphIndex;
         } else {
             prev = -1;
@@ -714,14 +693,7 @@ void GlyphContext::layoutText(float x, float y, const char* text, const char* en
     const short isize = toIsize(state_.size);
     const float scale = stbtt_ScaleForPixelHeight(&font->info, isize / 10.0f);
     // Placed exactly as drawText places the same text.
-    if (state_.align & GlyphAlignLeft) {
-        // nothing
-    } else if (state_.align & GlyphAlignRight) {
-        x -= textBounds(x, y, text, end, nullptr);
-    } else if (state_.align & GlyphAlignCenter) {
-        x -= textBounds(x, y, text, end, nullptr) * 0.5f - 0.5f;
-    }
-    y += verticalAlign(*font, isize / 10.0f);
+    alignOrigin(*font, isize, text, end, x, y);
     uint32_t utf8state = 0, codepoint = 0;
     int prev = -1;
     GlyphQuad q;
@@ -739,23 +711,36 @@ void GlyphContext::layoutText(float x, float y, const char* text, const char* en
 }
 
 void GlyphContext::drawQuads(const GlyphQuad* quads, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-        if (quadCount_ == kBatchSize) flush();
-        const GlyphQuad& q = quads[i];
-        float* pos = positions_ + quadCount_ * 4;
-        float* tex = texRects_ + quadCount_ * 4;
-        pos[0] = q.x0;
-        pos[1] = q.y0;
-        pos[2] = q.x1;
-        pos[3] = q.y1;
-        tex[0] = q.s0;
-        tex[1] = q.t0;
-        tex[2] = q.s1;
-        tex[3] = q.t1;
-        colours_[quadCount_] = state_.color;
-        ++quadCount_;
-    }
+    for (size_t i = 0; i < count; ++i) queueQuad(quads[i]);
     flush();
+}
+
+void GlyphContext::alignOrigin(const GlyphFont& font, short isize, const char* text, const char* end, float& x,
+                               float& y) {
+    if (state_.align & GlyphAlignLeft) {
+        // nothing
+    } else if (state_.align & GlyphAlignRight) {
+        x -= textBounds(x, y, text, end, nullptr);
+    } else if (state_.align & GlyphAlignCenter) {
+        x -= textBounds(x, y, text, end, nullptr) * 0.5f - 0.5f;
+    }
+    y += verticalAlign(font, isize / 10.0f);
+}
+
+void GlyphContext::queueQuad(const GlyphQuad& q) {
+    if (quadCount_ == kBatchSize) flush();
+    float* pos = positions_ + quadCount_ * 4;
+    float* tex = texRects_ + quadCount_ * 4;
+    pos[0] = q.x0;
+    pos[1] = q.y0;
+    pos[2] = q.x1;
+    pos[3] = q.y1;
+    tex[0] = q.s0;
+    tex[1] = q.t0;
+    tex[2] = q.s1;
+    tex[3] = q.t1;
+    colours_[quadCount_] = state_.color;
+    ++quadCount_;
 }
 
 float GlyphContext::textBounds(float x, float y, const char* text, const char* end, float* bounds) {

@@ -156,6 +156,10 @@ public:
 private:
     GlyphContext(int width, int height, const GlyphRenderCallbacks& callbacks);
     float verticalAlign(const GlyphFont& font, float size) const;
+    // Moves the pen origin for the current alignment of the text.
+    void alignOrigin(const GlyphFont& font, short isize, const char* text, const char* end, float& x, float& y);
+    // Adds one quad in the current colour to the batch (handed on first when full).
+    void queueQuad(const GlyphQuad& quad);
     void addDirty(int x0, int y0, int x1, int y1);
     const GlyphFont* validFont() const;
 

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "common/File.h"
+#include "tests/support/CameraRing.h"
 
 using namespace player;
 
@@ -154,14 +155,7 @@ void CourseRun::key(int code) { routeKey(code, 0); }
 void CourseRun::shoot(const std::vector<std::pair<float, float>>& points) {
     auto driver = CameraInterface::create(ring);
     ASSERT_TRUE(driver);
-    uint8_t* v = driver->view();
-    uint32_t w = __atomic_load_n(reinterpret_cast<uint32_t*>(v + camera_ring::kOffsetWrite), __ATOMIC_ACQUIRE);
-    for (const auto& p : points) {
-        std::memcpy(v + camera_ring::kOffsetX + 4 * w, &p.first, 4);
-        std::memcpy(v + camera_ring::kOffsetY + 4 * w, &p.second, 4);
-        w = (w + 1) % camera_ring::kEntries;
-        __atomic_store_n(reinterpret_cast<uint32_t*>(v + camera_ring::kOffsetWrite), w, __ATOMIC_RELEASE);
-    }
+    testsupport::writeRingShots(driver->view(), points);
 }
 
 void CourseRun::shootAndFrame(float x, float y) {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <sys/mman.h>
@@ -32,6 +31,7 @@
 #include "presentation/gui/GUIEnvironment.h"
 #include "presentation/resources/ResourceManager.h"
 #include "tests/course-run/CourseRunFixture.h"
+#include "tests/support/CameraRing.h"
 #include "tests/support/TestSupport.h"
 
 using namespace player;
@@ -162,12 +162,7 @@ protected:
     void shoot(float x, float y) {
         auto driver = CameraInterface::create(ring);
         ASSERT_TRUE(driver);
-        uint8_t* v = driver->view();
-        uint32_t w = __atomic_load_n(reinterpret_cast<uint32_t*>(v + camera_ring::kOffsetWrite), __ATOMIC_ACQUIRE);
-        std::memcpy(v + camera_ring::kOffsetX + 4 * w, &x, 4);
-        std::memcpy(v + camera_ring::kOffsetY + 4 * w, &y, 4);
-        __atomic_store_n(reinterpret_cast<uint32_t*>(v + camera_ring::kOffsetWrite), (w + 1) % camera_ring::kEntries,
-                         __ATOMIC_RELEASE);
+        testsupport::writeRingShot(driver->view(), x, y);
         frame();
     }
 

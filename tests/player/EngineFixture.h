@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <sys/mman.h>
@@ -16,6 +15,7 @@
 #include "engine/camera/CameraInterface.h"
 #include "platform/gl/HeadlessContext.h"
 #include "presentation/display/Display.h"
+#include "tests/support/CameraRing.h"
 #include "tests/support/TestSupport.h"
 
 class EngineFixture : public ::testing::Test {
@@ -61,14 +61,7 @@ protected:
     void writeShots(const std::vector<std::pair<float, float>>& points) {
         auto driver = player::CameraInterface::create(ring);
         ASSERT_TRUE(driver);
-        uint8_t* v = driver->view();
-        uint32_t w = *reinterpret_cast<uint32_t*>(v + player::camera_ring::kOffsetWrite);
-        for (const auto& p : points) {
-            std::memcpy(v + player::camera_ring::kOffsetX + 4 * w, &p.first, 4);
-            std::memcpy(v + player::camera_ring::kOffsetY + 4 * w, &p.second, 4);
-            w = (w + 1) % 16;
-            __atomic_store_n(reinterpret_cast<uint32_t*>(v + player::camera_ring::kOffsetWrite), w, __ATOMIC_RELEASE);
-        }
+        testsupport::writeRingShots(driver->view(), points);
     }
 
     testsupport::TempDir dir;
