@@ -7,6 +7,7 @@
 
 #include "common/File.h"
 #include "platform/image/ImageLimits.h"
+#include "platform/image/EncodedImage.h"
 #include "common/Log.h"
 
 namespace platform {
@@ -15,6 +16,11 @@ bool Image::decode(const void* data, size_t size, Image& out, std::string* reaso
     out = Image();
     if (!data || size == 0 || size > 0x7FFFFFFF) {
         if (reason) *reason = "no data";
+        return false;
+    }
+    const std::string damaged = encodedImageRefusal(static_cast<const uint8_t*>(data), size);
+    if (!damaged.empty()) {
+        if (reason) *reason = damaged;
         return false;
     }
     int w = 0, h = 0, n = 0;

@@ -1,5 +1,6 @@
 #include "platform/print/Print.h"
 #include "platform/image/ImageLimits.h"
+#include "platform/image/EncodedImage.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -9,6 +10,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 
 #include <stb_image.h>
@@ -43,11 +46,18 @@ std::string printFontFamily(const std::string& family) {
 // Images ----------------------------------------------------------------------
 
 std::shared_ptr<PrintImage> PrintImage::load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return nullptr;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.empty() || bytes.size() > 0x7FFFFFFF) return nullptr;
+    const auto* encoded = reinterpret_cast<const stbi_uc*>(bytes.data());
+    const int length = static_cast<int>(bytes.size());
+    if (!encodedImageRefusal(encoded, bytes.size()).empty()) return nullptr;
     int w = 0, h = 0, n = 0;
     // Check the picture's size before decoding, so a hostile header cannot
     // make the decoder allocate gigabytes.
-    if (!stbi_info(path.c_str(), &w, &h, &n) || !imageSizeRefusal(w, h).empty()) return nullptr;
-    unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &n, 4);
+    if (!stbi_info_from_memory(encoded, length, &w, &h, &n) || !imageSizeRefusal(w, h).empty()) return nullptr;
+    unsigned char* pixels = stbi_load_from_memory(encoded, length, &w, &h, &n, 4);
     if (!pixels) return nullptr;
     if (!imageSizeRefusal(w, h).empty()) {
         stbi_image_free(pixels);

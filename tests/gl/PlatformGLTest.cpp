@@ -11,6 +11,7 @@
 #include "platform/gl/Draw.h"
 #include "platform/gl/Texture.h"
 #include "tests/gl/harness/GLHarness.h"
+#include "tests/support/Clips.h"
 #include "tests/support/TestSupport.h"
 
 using gltest::pixelAt;
@@ -369,6 +370,47 @@ TEST(PlatformImage, PictureBeyondTheLimitIsRefusedBeforeDecoding) {
     EXPECT_FALSE(imageSizeRefusal(8192, 8192).empty());
     EXPECT_TRUE(imageSizeRefusal(8192, 4096).empty());
     EXPECT_TRUE(imageSizeRefusal(3840, 2160).empty());
+}
+
+// The decoder does not check a JPEG Huffman table's counts against its 256
+// symbols, and grows its buffer to a PNG chunk's declared length: both are
+// refused before decoding, wherever the table stands among the markers, and the
+// same bytes inside another segment are not taken for a table.
+TEST(PlatformImage, DamagedTablesAndChunksAreRefusedBeforeDecoding) {
+    testsupport::TempDir dir;
+    ASSERT_TRUE(testsupport::makeClip(dir.file("sound.jpg"),
+                                      {"-f", "lavfi", "-i", "testsrc=s=16x8:d=1", "-frames:v", "1"}));
+    const std::string sound = testsupport::readText(dir.file("sound.jpg"));
+    platform::Image picture;
+    picture.width = 16;
+    picture.height = 8;
+    picture.pixels.assign(16 * 8 * 4, 200);
+    ASSERT_TRUE(picture.savePng(dir.file("sound.png")));
+    const std::string png = testsupport::readText(dir.file("sound.png"));
+    // An application segment carrying the bytes of an overfull table.
+    const std::string app("\xFF\xE1\x00\x0C\xFF\xC4\x00\x13\x00\xFF\xFF\xFF\xFF\xFF", 14);
+    const std::string overfullTable("\xFF\xC4\x00\x13\x00\xFF\xFF", 7);
+    // A chunk after the header that declares 2 GiB.
+    const std::string hugeChunk("\x7F\xFF\xFF\xF0tEXt", 8);
+    const struct {
+        std::string bytes;
+        const char* refusal;  // null: decodes
+    } cases[] = {
+        {sound, nullptr},
+        {sound.substr(0, 2) + app + sound.substr(2), nullptr},
+        {png, nullptr},
+        {std::string("\xFF\xD8\xFF\xC4\xFF\x07\x00\xFF\xD5", 9), "damaged JPEG Huffman table"},  // found by fuzzing
+        {"\xFF\xFF" + sound.substr(0, 2) + overfullTable + sound.substr(2), "damaged JPEG Huffman table"},
+        {png.substr(0, 33) + hugeChunk + png.substr(33), "PNG chunk longer than the file"},
+    };
+    for (const auto& c : cases) {
+        platform::Image image;
+        std::string reason;
+        const bool decoded = platform::Image::decode(c.bytes.data(), c.bytes.size(), image, &reason);
+        EXPECT_EQ(decoded, c.refusal == nullptr) << reason;
+        if (c.refusal) EXPECT_EQ(reason, c.refusal);
+        else EXPECT_EQ(image.width, 16);
+    }
 }
 
 TEST_F(PlatformGL, BadSizesGiveNoTextureOrFramebuffer) {
