@@ -10,7 +10,10 @@
 # target found something.
 #
 # --ci: the short run of the test command: findings and new inputs go under
-# TESS_FUZZ_OUT (default the build folder), never into the source tree.
+# TESS_FUZZ_OUT (default the build folder), never into the source tree. It is
+# repeatable: a fixed seed and at most TESS_FUZZ_CI_RUNS inputs (default 20000)
+# per target, so a run that passed once passes again on the same tree (a slower
+# machine stops at SECONDS, earlier in the same sequence of inputs).
 # --build-only: builds the targets and stops (the ordinary build calls it, so
 # that the test command finds them built); a failed build is reported, not fatal.
 #
@@ -33,6 +36,8 @@ if [[ "${1:-}" =~ ^[0-9]+$ ]]; then
   shift
 fi
 build="${TESS_FUZZ_BUILD:-$here/build-fuzz}"
+repeatable=()
+if [[ $ci -eq 1 ]]; then repeatable=(-seed=1 -runs="${TESS_FUZZ_CI_RUNS:-20000}"); fi
 out="${TESS_FUZZ_OUT:-$build/findings}"
 
 fail() {
@@ -84,12 +89,14 @@ for t in "${targets[@]}"; do
   else
     crashes="$here/tests/fuzz/crashes/$t"
   fi
+  # The short run starts from the seeds alone every time.
+  if [[ $ci -eq 1 ]]; then rm -rf "$out/corpus/$t"; fi
   mkdir -p "$crashes" "$out/corpus/$t"
   # New inputs go to the first corpus folder, outside the source tree; the
   # seeds are read only.
   (
     cd "$out/corpus/$t"
-    exec "$program" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=65536 \
+    exec "$program" "${repeatable[@]}" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=65536 \
       -print_final_stats=1 -artifact_prefix="$crashes/" "$out/corpus/$t" "$here/tests/fuzz/corpus/$t" \
       >"$out/$t.log" 2>&1
   ) &
