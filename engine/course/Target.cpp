@@ -15,6 +15,7 @@
 #include "engine/course/Course.h"
 #include "engine/course/CourseSounds.h"
 #include "engine/course/TargetRenderer.h"
+#include "engine/geometry/TargetFileCache.h"
 #include "engine/geometry/TargetScale.h"
 #include "engine/motion/TargetAction.h"
 #include "engine/weapons/WeaponManager.h"
@@ -237,24 +238,40 @@ void Target::updateDrawnRect() {
     if (renderer_) renderer_->pictureChanged();
 }
 
+namespace {
+TargetFileCache::ZoneScale readZoneScaleFile(const std::string& path) {
+    TargetFileCache::ZoneScale z;
+    if (!fileExists(path, true)) return z;
+    auto settings = Settings::create(path, true);
+    if (!settings) return z;
+    z.present = true;
+    z.minDistance = settings->getFloat("ZoneScale", "MinDistance", kUnsetDistance);
+    z.minScale = settings->getFloat("ZoneScale", "MinScale", 1.0f);
+    z.maxDistance = settings->getFloat("ZoneScale", "MaxDistance", kUnsetDistance);
+    z.maxScale = settings->getFloat("ZoneScale", "MaxScale", 1.0f);
+    return z;
+}
+}  // namespace
+
 void Target::readZoneScale() {
     float f = 1.0f;
     const std::string base = image_.empty() ? std::string() : fileBaseName(image_);
     if (!base.empty()) {
         const std::string path = std::string(kTargetFolder) + base + ".ini";
-        if (fileExists(path, true)) {
-            if (auto settings = Settings::create(path, true)) {
-                minDistance_ = settings->getFloat("ZoneScale", "MinDistance", kUnsetDistance);
-                minScale_ = settings->getFloat("ZoneScale", "MinScale", 1.0f);
-                maxDistance_ = settings->getFloat("ZoneScale", "MaxDistance", kUnsetDistance);
-                maxScale_ = settings->getFloat("ZoneScale", "MaxScale", 1.0f);
-                if (minDistance_ != kUnsetDistance && maxDistance_ != kUnsetDistance && distance_ >= minDistance_) {
-                    if (distance_ >= maxDistance_) {
-                        f = maxScale_;
-                    } else {
-                        const float t = (distance_ - minDistance_) / (maxDistance_ - minDistance_);
-                        f = t < kFloatEpsilon ? minScale_ : minScale_ + (maxScale_ - minScale_) * t;
-                    }
+        // Within a course load the file is read once for all its targets.
+        TargetFileCache* cache = TargetFileCache::current();
+        const TargetFileCache::ZoneScale z = cache ? cache->zoneScale(path, &readZoneScaleFile) : readZoneScaleFile(path);
+        if (z.present) {
+            minDistance_ = z.minDistance;
+            minScale_ = z.minScale;
+            maxDistance_ = z.maxDistance;
+            maxScale_ = z.maxScale;
+            if (minDistance_ != kUnsetDistance && maxDistance_ != kUnsetDistance && distance_ >= minDistance_) {
+                if (distance_ >= maxDistance_) {
+                    f = maxScale_;
+                } else {
+                    const float t = (distance_ - minDistance_) / (maxDistance_ - minDistance_);
+                    f = t < kFloatEpsilon ? minScale_ : minScale_ + (maxScale_ - minScale_) * t;
                 }
             }
         }

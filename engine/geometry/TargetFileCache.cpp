@@ -39,6 +39,14 @@ const TargetFileCache::Records& TargetFileCache::records(const std::u16string& p
     return records_.emplace(key, r).first->second;
 }
 
+const TargetFileCache::ZoneScale& TargetFileCache::zoneScale(const std::string& path,
+                                                              ZoneScale (*read)(const std::string&)) {
+    auto found = zoneScales_.find(path);
+    if (found != zoneScales_.end()) return found->second;
+    ++filesRead_;
+    return zoneScales_.emplace(path, read(path)).first->second;
+}
+
 const std::u16string& TargetFileCache::workingFolder() {
     if (!folderKnown_) {
         folder_ = currentFolderWide();

@@ -43,6 +43,14 @@ public:
     };
     const Records& records(const std::u16string& path, bool isObject);
 
+    // A target's zone scale file ("Targets/<name>.ini", section "ZoneScale"):
+    // present false when there is none or it cannot be read.
+    struct ZoneScale {
+        bool present = false;
+        float minDistance = 0.0f, minScale = 1.0f, maxDistance = 0.0f, maxScale = 1.0f;
+    };
+    const ZoneScale& zoneScale(const std::string& path, ZoneScale (*read)(const std::string&));
+
     // The working folder, asked once.
     const std::u16string& workingFolder();
 
@@ -53,6 +61,7 @@ private:
     TargetFileCache* outer_ = nullptr;
     std::map<std::string, ScreenLengths> screens_;
     std::map<std::pair<std::u16string, bool>, Records> records_;
+    std::map<std::string, ZoneScale> zoneScales_;
     std::u16string folder_;
     bool folderKnown_ = false;
     int filesRead_ = 0;
