@@ -76,13 +76,10 @@ pause 300
 shot 263 420
 shot 689 420
 shot 1116 420
-# Knock-down, the complete text, then the review: press Continue.
-pause 4000
-shot 630 680
-pause 2500
-# Stage 2: a shot at the start prompt, then the plate and the popper once they are up.
-shot 100 100
-pause 2000
+# Knock-down and the complete text; the course window's review switch is off
+# (as stored), so stage 2 follows at once, with no prompt: shoot the plate and
+# the popper while they are up.
+pause 5000
 shot 173 360
 shot 599 360
 shot 1026 360
@@ -106,7 +103,7 @@ if [ -x "$press" ]; then
       printing=yes
       sed -i 's/^defaultPrinter = .*$/defaultPrinter = RangeCards/' "$run/Settings/Settings.ini"
       cat >> "$run/shots.txt" <<'SHOTS'
-# Print: one range card per shooter; the message box is closed with Return.
+# Print: one range card per shooter.
 shot 546 680
 pause 5000
 SHOTS
@@ -141,8 +138,10 @@ while [ ! -e "$run/camera.done" ]; do
   if ! kill -0 \$cam 2>/dev/null; then wait \$cam; status=\$?; break; fi
   sleep 0.2
 done
+# The print message (a window of its own over the player's) is closed with
+# Return, the pointer over it, before the picture of the totals is taken.
+if [ -n "$printing" ]; then "$press" 639 300 Return || true; sleep 1; fi
 "$grab" "$run/totals.png"
-if [ -n "$printing" ]; then "$press" 640 360 Return || true; sleep 1; fi
 kill -TERM \$pid 2>/dev/null
 for i in \$(seq 1 100); do kill -0 \$pid 2>/dev/null || break; sleep 0.1; done
 kill -KILL \$pid 2>/dev/null || true
