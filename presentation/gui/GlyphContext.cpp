@@ -658,7 +658,8 @@ const GlyphFont* GlyphContext::validFont() const {
     return f->data ? f : nullptr;
 }
 
-float GlyphContext::drawText(float x, float y, const char* text, const char* end) {
+template <typename Take>
+float GlyphContext::placeGlyphs(float x, float y, const char* text, const char* end, Take take) {
     const GlyphFont* font = validFont();
     if (!font || !text) return x;
     if (!end) end = text + std::strlen(text);
@@ -675,39 +676,25 @@ float GlyphContext::drawText(float x, float y, const char* text, const char* end
         const CachedGlyph* glyph = getGlyph(state_.font, codepoint, isize);
         if (glyph) {
             getQuad(state_.font, prev, *glyph, scale, x, y, q);
-            queueQuad(q);
+            take(q);
             prev = glyph->glyphIndex;
         } else {
             prev = -1;
         }
     }
+    return x;
+}
+
+float GlyphContext::drawText(float x, float y, const char* text, const char* end) {
+    if (!validFont() || !text) return x;
+    x = placeGlyphs(x, y, text, end, [this](const GlyphQuad& q) { queueQuad(q); });
     flush();
     return x;
 }
 
 void GlyphContext::layoutText(float x, float y, const char* text, const char* end, std::vector<GlyphQuad>& quads) {
     quads.clear();
-    const GlyphFont* font = validFont();
-    if (!font || !text) return;
-    if (!end) end = text + std::strlen(text);
-    const short isize = toIsize(state_.size);
-    const float scale = stbtt_ScaleForPixelHeight(&font->info, isize / 10.0f);
-    // Placed exactly as drawText places the same text.
-    alignOrigin(*font, isize, text, end, x, y);
-    uint32_t utf8state = 0, codepoint = 0;
-    int prev = -1;
-    GlyphQuad q;
-    for (const char* p = text; p != end; ++p) {
-        if (decodeUtf8(&utf8state, &codepoint, static_cast<unsigned char>(*p)) != 0) continue;
-        const CachedGlyph* glyph = getGlyph(state_.font, codepoint, isize);
-        if (!glyph) {
-            prev = -1;
-            continue;
-        }
-        getQuad(state_.font, prev, *glyph, scale, x, y, q);
-        quads.push_back(q);
-        prev = glyph->glyphIndex;
-    }
+    placeGlyphs(x, y, text, end, [&quads](const GlyphQuad& q) { quads.push_back(q); });
 }
 
 void GlyphContext::drawQuads(const GlyphQuad* quads, size_t count) {

@@ -158,6 +158,10 @@ private:
     float verticalAlign(const GlyphFont& font, float size) const;
     // Moves the pen origin for the current alignment of the text.
     void alignOrigin(const GlyphFont& font, short isize, const char* text, const char* end, float& x, float& y);
+    // Places the glyphs of a text as drawText draws them, handing each quad to
+    // take in order; answers the pen's x after the text.
+    template <typename Take>
+    float placeGlyphs(float x, float y, const char* text, const char* end, Take take);
     // Adds one quad in the current colour to the batch (handed on first when full).
     void queueQuad(const GlyphQuad& quad);
     void addDirty(int x0, int y0, int x1, int y1);
