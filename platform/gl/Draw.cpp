@@ -60,6 +60,11 @@ struct PendingDraw {
     float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;  // the window pixels it may touch
 };
 
+// The window pixels a held-back draw may touch.
+struct DrawArea {
+    float x0, y0, x1, y1;
+};
+
 struct DrawState {
     bool ready = false;
     unsigned generation = 0;
@@ -81,6 +86,8 @@ struct DrawState {
     int reorderDepth = 0;
     Bindings bound;
     std::vector<PendingDraw> pending;
+    std::vector<uint32_t> pendingOrder, pendingRest;
+    std::vector<DrawArea> passedAreas;
     std::vector<float> areaVertices;
 };
 
@@ -185,7 +192,7 @@ void issue(const PendingDraw& d) {
     glDrawElements(GL_TRIANGLES, d.count, GL_UNSIGNED_SHORT, nullptr);
 }
 
-bool overlaps(const PendingDraw& a, const PendingDraw& b) {
+bool overlaps(const DrawArea& a, const PendingDraw& b) {
     return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
 }
 
@@ -193,22 +200,38 @@ bool overlaps(const PendingDraw& a, const PendingDraw& b) {
 // into the run of the first waiting draw's texture when it shares that texture
 // and touches none of the draws it would pass, so every pixel sees its draws
 // in their first order and the picture is the one of drawing them in order.
+// The draws stay where they are; the runs go over their indices. A draw is
+// tested against the passed ones from the latest back, as the draw it touches
+// is most often one just before it.
 void flushPending() {
     if (g.pending.empty()) return;
-    std::vector<PendingDraw> todo;
-    todo.swap(g.pending);
-    std::vector<PendingDraw> rest;
+    std::vector<PendingDraw> draws;
+    draws.swap(g.pending);
+    std::vector<uint32_t>& todo = g.pendingOrder;
+    std::vector<uint32_t>& rest = g.pendingRest;
+    std::vector<DrawArea>& passed = g.passedAreas;
+    todo.resize(draws.size());
+    for (size_t i = 0; i < draws.size(); ++i) todo[i] = static_cast<uint32_t>(i);
     while (!todo.empty()) {
-        const GLuint texture = todo.front().texture;
+        const GLuint texture = draws[todo.front()].texture;
         rest.clear();
-        for (const PendingDraw& d : todo) {
+        passed.clear();
+        for (uint32_t index : todo) {
+            const PendingDraw& d = draws[index];
             bool take = d.texture == texture;
-            for (size_t i = 0; take && i < rest.size(); ++i) take = !overlaps(rest[i], d);
-            if (take) issue(d);
-            else rest.push_back(d);
+            for (size_t i = passed.size(); take && i > 0; --i) take = !overlaps(passed[i - 1], d);
+            if (take) {
+                issue(d);
+            } else {
+                rest.push_back(index);
+                passed.push_back(DrawArea{d.x0, d.y0, d.x1, d.y1});
+            }
         }
         todo.swap(rest);
     }
+    // The next batch's draws go into the same storage.
+    draws.clear();
+    if (g.pending.empty()) g.pending.swap(draws);
 }
 
 // Draws vertices (x, y, z, u, v) from the shared stream buffer. The drawing
