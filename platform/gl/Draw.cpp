@@ -18,10 +18,13 @@ namespace {
 const char* kVertexShader = R"(#version 150 core
 uniform mat4 uMatrix;
 uniform float uFlipV;
+uniform float uUnit;
 in vec3 aPosition;
 in vec2 aTexCoord;
 out vec2 vTexCoord;
+flat out float vUnit;
 void main() {
+    vUnit = uUnit;
     vTexCoord = vec2(aTexCoord.x, uFlipV > 0.5 ? 1.0 - aTexCoord.y : aTexCoord.y);
     gl_Position = uMatrix * vec4(aPosition, 1.0);
 }
@@ -29,11 +32,13 @@ void main() {
 
 const char* kFragmentShader = R"(#version 150 core
 uniform sampler2D uTexture;
+uniform sampler2D uTexture1;
 uniform vec4 uTint;
 in vec2 vTexCoord;
+flat in float vUnit;
 out vec4 oColor;
 void main() {
-    oColor = texture(uTexture, vTexCoord) * uTint;
+    oColor = (vUnit > 0.5 ? texture(uTexture1, vTexCoord) : texture(uTexture, vTexCoord)) * uTint;
 }
 )";
 
@@ -44,15 +49,23 @@ struct Matrices {
 // What this layer last set on the context. The program's uniforms are the
 // program's own, so their values are kept for good; the bindings are only
 // trusted inside a DrawBatch, where nothing but this layer touches them.
+// Held-back mesh draws also use unit 1 (texture1, known with texture1Known),
+// so that two pictures drawn by turns stay bound: which unit a draw samples is
+// a vertex-stage uniform, and the software renderer copies its whole fragment
+// state on every change of a bound texture but not on a vertex uniform.
 struct Bindings {
     bool known = false;
     GLuint program = 0, vao = 0, texture = 0;
+    bool texture1Known = false;
+    GLuint texture1 = 0;
+    int lastUnit = 0;
 };
 
 // A mesh draw held back by a reordering batch, with all it needs.
 struct PendingDraw {
     GLuint vao = 0;
     GLsizei count = 0;
+    GLint baseVertex = 0;
     GLuint texture = 0;
     float flip = 0.0f;
     glm::mat4 matrix{1.0f};
@@ -65,11 +78,21 @@ struct DrawArea {
     float x0, y0, x1, y1;
 };
 
+// Planes share their vertex arrays: a block holds the four vertices of each of
+// kPlanesPerBlock planes in one buffer and a plane's six indices once; a plane
+// is drawn with its first vertex as the base. Drawing plane after plane of one
+// block needs no vertex-array change, which the driver revalidates.
+constexpr int kPlanesPerBlock = 256;
+struct PlaneBlock {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    std::vector<int> free;  // slots
+};
+
 struct DrawState {
     bool ready = false;
     unsigned generation = 0;
     GLuint program = 0;
-    GLint locMatrix = -1, locTint = -1, locFlip = -1, locTexture = -1;
+    GLint locMatrix = -1, locTint = -1, locFlip = -1, locTexture = -1, locUnit = -1, locTexture1 = -1;
     GLuint vao = 0, vbo = 0;
     GLuint white = 0;
     glm::vec4 colour{1.0f};
@@ -80,6 +103,7 @@ struct DrawState {
     glm::mat4 uploadedMatrix{0.0f};
     glm::vec4 uploadedTint{-1.0f};
     float uploadedFlip = -1.0f;
+    float uploadedUnit = 0.0f;
     bool viewportKnown = false;
     Viewport viewport;
     int batchDepth = 0;
@@ -87,11 +111,15 @@ struct DrawState {
     Bindings bound;
     std::vector<PendingDraw> pending;
     std::vector<uint32_t> pendingOrder, pendingRest;
+    std::vector<PlaneBlock> planeBlocks;
     std::vector<DrawArea> passedAreas;
     std::vector<float> areaVertices;
 };
 
 DrawState g;
+// Counts up whenever the drawing state is made anew: a plane's slot belongs to
+// the blocks of its epoch.
+unsigned gPlaneEpoch = 1;
 
 GLuint compile(GLenum type, const char* source) {
     GLuint s = glCreateShader(type);
@@ -142,6 +170,11 @@ void useProgram(const Texture* texture) {
         g.uploadedFlip = flip;
         glUniform1f(g.locFlip, flip);
     }
+    if (g.uploadedUnit != 0.0f) {
+        g.uploadedUnit = 0.0f;
+        glUniform1f(g.locUnit, 0.0f);
+    }
+    g.bound.lastUnit = 0;
     const GLuint id = texture ? texture->id() : g.white;
     if (!known) {
         glActiveTexture(GL_TEXTURE0);
@@ -181,15 +214,38 @@ void issue(const PendingDraw& d) {
         g.uploadedFlip = d.flip;
         glUniform1f(g.locFlip, d.flip);
     }
+    // The picture stays on the unit it is on; a new one replaces the one the
+    // previous draw did not use.
+    int unit = 0;
     if (!known) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, d.texture);
-    } else if (g.bound.texture != d.texture) {
+        g.bound.texture = d.texture;
+        g.bound.texture1Known = false;
+    } else if (g.bound.texture == d.texture) {
+        unit = 0;
+    } else if (g.bound.texture1Known && g.bound.texture1 == d.texture) {
+        unit = 1;
+    } else if (g.bound.lastUnit == 0) {
+        glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, d.texture);
+        glActiveTexture(GL_TEXTURE0);
+        g.bound.texture1 = d.texture;
+        g.bound.texture1Known = true;
+        unit = 1;
+    } else {
+        glBindTexture(GL_TEXTURE_2D, d.texture);
+        g.bound.texture = d.texture;
     }
-    g.bound.texture = d.texture;
+    g.bound.lastUnit = unit;
+    const float unitValue = static_cast<float>(unit);
+    if (unitValue != g.uploadedUnit) {
+        g.uploadedUnit = unitValue;
+        glUniform1f(g.locUnit, unitValue);
+    }
     useVertexArray(d.vao);
-    glDrawElements(GL_TRIANGLES, d.count, GL_UNSIGNED_SHORT, nullptr);
+    if (d.baseVertex > 0) glDrawElementsBaseVertex(GL_TRIANGLES, d.count, GL_UNSIGNED_SHORT, nullptr, d.baseVertex);
+    else glDrawElements(GL_TRIANGLES, d.count, GL_UNSIGNED_SHORT, nullptr);
 }
 
 bool overlaps(const DrawArea& a, const PendingDraw& b) {
@@ -274,6 +330,7 @@ bool initDrawing() {
     if (g.ready && g.generation == contextGeneration()) return true;
     const int depth = g.batchDepth, reorder = g.reorderDepth;
     g = DrawState();
+    ++gPlaneEpoch;
     g.batchDepth = depth;
     g.reorderDepth = reorder;
     GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
@@ -306,8 +363,12 @@ bool initDrawing() {
     g.locTint = glGetUniformLocation(p, "uTint");
     g.locFlip = glGetUniformLocation(p, "uFlipV");
     g.locTexture = glGetUniformLocation(p, "uTexture");
+    g.locTexture1 = glGetUniformLocation(p, "uTexture1");
+    g.locUnit = glGetUniformLocation(p, "uUnit");
     glUseProgram(p);
-    glUniform1i(g.locTexture, 0);  // the program only ever samples unit 0
+    glUniform1i(g.locTexture, 0);
+    glUniform1i(g.locTexture1, 1);
+    glUniform1f(g.locUnit, 0.0f);
 
     GLint prevVao = 0, prevTex = 0;
     glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &prevVao);
@@ -356,9 +417,15 @@ void releaseDrawing() {
         glDeleteBuffers(1, &g.vbo);
         glDeleteVertexArrays(1, &g.vao);
         glDeleteTextures(1, &g.white);
+        for (const PlaneBlock& b : g.planeBlocks) {
+            glDeleteBuffers(1, &b.vbo);
+            glDeleteBuffers(1, &b.ibo);
+            glDeleteVertexArrays(1, &b.vao);
+        }
     }
     const int depth = g.batchDepth, reorder = g.reorderDepth;
     g = DrawState();
+    ++gPlaneEpoch;
     g.batchDepth = depth;
     g.reorderDepth = reorder;
 }
@@ -649,20 +716,60 @@ std::shared_ptr<Mesh> Mesh::create(const std::vector<MeshVertex>& vertices, cons
 }
 
 std::shared_ptr<Mesh> Mesh::plane(float width, float height, const glm::vec3& c) {
+    if (!ensureReady()) return nullptr;
     const float hw = width * 0.5f, hh = height * 0.5f;
-    std::vector<MeshVertex> v = {
-        {{c.x - hw, c.y, c.z + hh}, {0.0f, 0.0f}},
-        {{c.x + hw, c.y, c.z + hh}, {1.0f, 0.0f}},
-        {{c.x - hw, c.y, c.z - hh}, {0.0f, 1.0f}},
-        {{c.x + hw, c.y, c.z - hh}, {1.0f, 1.0f}},
-    };
-    return create(v, {0, 2, 1, 1, 2, 3});
+    const glm::vec3 corners[4] = {
+        {c.x - hw, c.y, c.z + hh}, {c.x + hw, c.y, c.z + hh}, {c.x - hw, c.y, c.z - hh}, {c.x + hw, c.y, c.z - hh}};
+    const glm::vec2 texCoords[4] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}};
+    const uint16_t indices[6] = {0, 2, 1, 1, 2, 3};
+
+    size_t b = 0;
+    while (b < g.planeBlocks.size() && g.planeBlocks[b].free.empty()) ++b;
+    GLint prevVao = 0;
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &prevVao);
+    if (b == g.planeBlocks.size()) {
+        PlaneBlock block;
+        glGenVertexArrays(1, &block.vao);
+        glGenBuffers(1, &block.vbo);
+        glGenBuffers(1, &block.ibo);
+        glBindVertexArray(block.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, block.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kPlanesPerBlock * 4 * 5 * sizeof(float)), nullptr,
+                     GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, block.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(indices), indices, GL_STATIC_DRAW);
+        setAttribs();
+        for (int slot = kPlanesPerBlock - 1; slot >= 0; --slot) block.free.push_back(slot);
+        g.planeBlocks.push_back(std::move(block));
+    }
+    PlaneBlock& block = g.planeBlocks[b];
+    const int slot = block.free.back();
+    block.free.pop_back();
+    float data[20];
+    for (int i = 0; i < 4; ++i) {
+        const float v[5] = {corners[i].x, corners[i].y, corners[i].z, texCoords[i].x, texCoords[i].y};
+        std::copy(v, v + 5, data + i * 5);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, block.vbo);
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(slot * sizeof(data)), sizeof(data), data);
+    glBindVertexArray(static_cast<GLuint>(prevVao));
+
+    std::shared_ptr<Mesh> m(new Mesh());
+    m->generation_ = contextGeneration();
+    m->epoch_ = gPlaneEpoch;
+    m->block_ = static_cast<int>(b);
+    m->baseVertex_ = slot * 4;
+    m->count_ = 6;
+    m->positions_.assign(corners, corners + 4);
+    m->vao_ = block.vao;
+    return m;
 }
 
 void Mesh::hold(const Texture* texture) const {
     PendingDraw d;
     d.vao = vao_;
     d.count = static_cast<GLsizei>(count_);
+    d.baseVertex = baseVertex_;
     d.texture = texture->id();
     d.flip = texture->topDown() ? 0.0f : 1.0f;
     d.matrix = g.m.projection * g.m.view * g.m.model;
@@ -696,6 +803,12 @@ void Mesh::hold(const Texture* texture) const {
 Mesh::~Mesh() {
     if (!sameContext(generation_)) return;
     flushPending();
+    if (block_ >= 0) {
+        // The slot is taken again only once the draws held back are issued.
+        if (epoch_ == gPlaneEpoch && static_cast<size_t>(block_) < g.planeBlocks.size())
+            g.planeBlocks[static_cast<size_t>(block_)].free.push_back(baseVertex_ / 4);
+        return;
+    }
     forgetDrawBindings();  // the name may come back for another vertex array
     glDeleteBuffers(1, &vbo_);
     glDeleteBuffers(1, &ibo_);
@@ -704,6 +817,7 @@ Mesh::~Mesh() {
 
 void Mesh::draw(const Texture* texture) const {
     if (!ensureReady() || !sameContext(generation_) || count_ == 0) return;
+    if (block_ >= 0 && epoch_ != gPlaneEpoch) return;  // its block went with the drawing state
     // A mesh in perspective is taken to be drawn smaller than its picture.
     if (texture && texture->mipmapsPending()) texture->buildMipmaps();
     if (g.reorderDepth > 0 && g.batchDepth > 0 && texture) {
@@ -713,7 +827,10 @@ void Mesh::draw(const Texture* texture) const {
     flushPending();
     useProgram(texture);
     useVertexArray(vao_);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count_), GL_UNSIGNED_SHORT, nullptr);
+    if (baseVertex_ > 0)
+        glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(count_), GL_UNSIGNED_SHORT, nullptr, baseVertex_);
+    else
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count_), GL_UNSIGNED_SHORT, nullptr);
 }
 
 }  // namespace platform

@@ -185,6 +185,10 @@ private:
     GLuint ibo_ = 0;
     size_t count_ = 0;
     unsigned generation_ = 0;
+    // A plane's vertices are a slot of a shared block (-1: the mesh's own buffers).
+    int block_ = -1;
+    int baseVertex_ = 0;
+    unsigned epoch_ = 0;
 };
 
 }  // namespace platform
