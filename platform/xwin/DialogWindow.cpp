@@ -70,7 +70,7 @@ void initThreads() {
 
 // One control of the window and its state.
 struct Control {
-    ControlSpec spec;
+    SkinControl layout;
     std::string text;
     bool enabled = true;
     bool checked = false;
@@ -92,7 +92,7 @@ struct DialogWindow::Impl {
     GC gc = nullptr;
     std::vector<cairo_font_face_t*> faces;  // by font id (null where none)
     std::vector<double> sizes;
-    WindowSpec spec;
+    WindowSkin layout;
     std::vector<Control> controls;
     DialogEvents* events = nullptr;
     bool dirty = true;
@@ -103,7 +103,7 @@ struct DialogWindow::Impl {
 
     Control* find(const std::string& name) {
         for (Control& c : controls)
-            if (!name.empty() && c.spec.name == name) return &c;
+            if (!name.empty() && c.layout.name == name) return &c;
         return nullptr;
     }
     const Control* find(const std::string& name) const { return const_cast<Impl*>(this)->find(name); }
@@ -139,33 +139,33 @@ struct DialogWindow::Impl {
 
     // Drawing -------------------------------------------------------------------------
     int visibleRows(const Control& list) const {
-        const int header = list.spec.headers.empty() ? 0 : kListRowHeight;
-        return std::max(1, (list.spec.rect.h - 2 - header) / kListRowHeight);
+        const int header = list.layout.headers.empty() ? 0 : kListRowHeight;
+        return std::max(1, (list.layout.rect.h - 2 - header) / kListRowHeight);
     }
     int visibleDropItems(const Control& combo) const {
-        const int room = (spec.height - (combo.spec.rect.y + combo.spec.rect.h)) / std::max(1, combo.spec.rect.h);
+        const int room = (layout.height - (combo.layout.rect.y + combo.layout.rect.h)) / std::max(1, combo.layout.rect.h);
         return std::max(1, std::min(static_cast<int>(combo.items.size()), room));
     }
     std::vector<int> columnStarts(const Control& list) const {
         std::vector<int> starts;
-        int x = list.spec.rect.x + 1;
-        const size_t n = std::max(list.spec.columns.size(), list.spec.headers.size());
+        int x = list.layout.rect.x + 1;
+        const size_t n = std::max(list.layout.columns.size(), list.layout.headers.size());
         for (size_t i = 0; i < std::max<size_t>(n, 1); ++i) {
             starts.push_back(x);
-            x += i < list.spec.columns.size() ? list.spec.columns[i] : 100;
+            x += i < list.layout.columns.size() ? list.layout.columns[i] : 100;
         }
         return starts;
     }
 
     void drawControl(cairo_t* cr, const Control& c, int index) {
-        const Rect& r = c.spec.rect;
+        const Rect& r = c.layout.rect;
         const Colour& text = c.enabled ? kText : kDisabledText;
-        switch (c.spec.kind) {
-            case ControlKind::Label: drawText(cr, c.text, c.spec.font, r, r.x, text); break;
+        switch (c.layout.kind) {
+            case ControlKind::Label: drawText(cr, c.text, c.layout.font, r, r.x, text); break;
             case ControlKind::Button:
                 fillRect(cr, r, pressed == index ? kButtonPressed : kButton);
                 frameRect(cr, r, kBorder);
-                drawText(cr, c.text, c.spec.font, r, r.x, text, true);
+                drawText(cr, c.text, c.layout.font, r, r.x, text, true);
                 break;
             case ControlKind::CheckBox: {
                 const Rect box{r.x, r.y + (r.h - kCheckBoxSize) / 2, kCheckBoxSize, kCheckBoxSize};
@@ -179,14 +179,14 @@ struct DialogWindow::Impl {
                     cairo_line_to(cr, box.x + 11, box.y + 3);
                     cairo_stroke(cr);
                 }
-                drawText(cr, c.text, c.spec.font, r, r.x + kCheckBoxSize + 6, text);
+                drawText(cr, c.text, c.layout.font, r, r.x + kCheckBoxSize + 6, text);
                 break;
             }
             case ControlKind::ComboBox: {
                 fillRect(cr, r, kField);
                 frameRect(cr, r, kBorder);
                 if (c.selected >= 0 && c.selected < static_cast<int>(c.items.size()) && !c.items[c.selected].empty())
-                    drawText(cr, c.items[c.selected][0], c.spec.font, Rect{r.x, r.y, r.w - r.h, r.h}, r.x + 4, text);
+                    drawText(cr, c.items[c.selected][0], c.layout.font, Rect{r.x, r.y, r.w - r.h, r.h}, r.x + 4, text);
                 setColour(cr, text);
                 const double ax = r.x + r.w - r.h / 2.0, ay = r.y + r.h / 2.0;
                 cairo_move_to(cr, ax - 4, ay - 2);
@@ -201,28 +201,28 @@ struct DialogWindow::Impl {
     }
 
     void drawList(cairo_t* cr, const Control& c) {
-        const Rect& r = c.spec.rect;
+        const Rect& r = c.layout.rect;
         fillRect(cr, r, kField);
         const std::vector<int> starts = columnStarts(c);
-        if (!c.spec.headers.empty()) {
+        if (!c.layout.headers.empty()) {
             const Rect header{r.x + 1, r.y + 1, r.w - 2, kListRowHeight};
             fillRect(cr, header, kHeader);
-            for (size_t i = 0; i < c.spec.headers.size() && i < starts.size(); ++i) {
+            for (size_t i = 0; i < c.layout.headers.size() && i < starts.size(); ++i) {
                 const int end = i + 1 < starts.size() ? starts[i + 1] : r.x + r.w - 1;
-                drawText(cr, c.spec.headers[i], c.spec.font, Rect{starts[i], header.y, end - starts[i], header.h},
+                drawText(cr, c.layout.headers[i], c.layout.font, Rect{starts[i], header.y, end - starts[i], header.h},
                          starts[i] + 2, kText);
             }
         }
         const int shown = visibleRows(c);
         for (int row = c.firstShown; row < static_cast<int>(c.items.size()) && row < c.firstShown + shown; ++row) {
-            const Rect rr = listRowRect(c.spec, row, c.firstShown);
+            const Rect rr = listRowRect(c.layout, row, c.firstShown);
             const bool selected = row == c.selected;
             if (selected) fillRect(cr, rr, kSelection);
             const std::vector<std::string>& cells = c.items[row];
             for (size_t i = 0; i < cells.size() && i < starts.size(); ++i) {
                 const int end = i + 1 < starts.size() ? starts[i + 1] : r.x + r.w - 1;
                 // Cells keep a padding of 2 on the left and sit 2 pixels high.
-                drawText(cr, cells[i], c.spec.font, Rect{starts[i], rr.y, end - starts[i], rr.h}, starts[i] + 2,
+                drawText(cr, cells[i], c.layout.font, Rect{starts[i], rr.y, end - starts[i], rr.h}, starts[i] + 2,
                          selected ? kSelectedText : (c.enabled ? kText : kDisabledText), false, -2.0);
             }
         }
@@ -234,13 +234,13 @@ struct DialogWindow::Impl {
         const Control& c = controls[dropDown];
         const int shown = visibleDropItems(c);
         for (int i = dropFirst; i < static_cast<int>(c.items.size()) && i < dropFirst + shown; ++i) {
-            const Rect ir = dropDownItemRect(c.spec, i, dropFirst);
+            const Rect ir = dropDownItemRect(c.layout, i, dropFirst);
             const bool lit = i == hoverItem || (hoverItem < 0 && i == c.selected);
             fillRect(cr, ir, lit ? kSelection : kField);
             if (!c.items[i].empty())
-                drawText(cr, c.items[i][0], c.spec.font, ir, ir.x + 4, lit ? kSelectedText : kText);
+                drawText(cr, c.items[i][0], c.layout.font, ir, ir.x + 4, lit ? kSelectedText : kText);
         }
-        const Rect all{c.spec.rect.x, c.spec.rect.y + c.spec.rect.h, c.spec.rect.w, c.spec.rect.h * shown};
+        const Rect all{c.layout.rect.x, c.layout.rect.y + c.layout.rect.h, c.layout.rect.w, c.layout.rect.h * shown};
         frameRect(cr, all, kBorder);
     }
 
@@ -248,11 +248,11 @@ struct DialogWindow::Impl {
         const int screen = DefaultScreen(display);
         XImage* image = XCreateImage(display, DefaultVisual(display, screen), 24, ZPixmap, 0,
                                      reinterpret_cast<char*>(cairo_image_surface_get_data(surface)),
-                                     static_cast<unsigned>(spec.width), static_cast<unsigned>(spec.height), 32,
+                                     static_cast<unsigned>(layout.width), static_cast<unsigned>(layout.height), 32,
                                      cairo_image_surface_get_stride(surface));
         if (!image) return;
-        XPutImage(display, window, gc, image, 0, 0, 0, 0, static_cast<unsigned>(spec.width),
-                  static_cast<unsigned>(spec.height));
+        XPutImage(display, window, gc, image, 0, 0, 0, 0, static_cast<unsigned>(layout.width),
+                  static_cast<unsigned>(layout.height));
         image->data = nullptr;  // cairo's pixels
         XDestroyImage(image);
     }
@@ -261,10 +261,10 @@ struct DialogWindow::Impl {
         if (!surface) return;
         cairo_t* cr = cairo_create(surface);
         cairo_push_group(cr);
-        fillRect(cr, Rect{0, 0, spec.width, spec.height}, kFace);
+        fillRect(cr, Rect{0, 0, layout.width, layout.height}, kFace);
         for (size_t i = 0; i < controls.size(); ++i) drawControl(cr, controls[i], static_cast<int>(i));
         drawDropDown(cr);
-        frameRect(cr, Rect{0, 0, spec.width, spec.height}, kBorder);
+        frameRect(cr, Rect{0, 0, layout.width, layout.height}, kBorder);
         cairo_pop_group_to_source(cr);
         cairo_paint(cr);
         cairo_destroy(cr);
@@ -277,7 +277,7 @@ struct DialogWindow::Impl {
     // Input -------------------------------------------------------------------------
     int controlAt(int x, int y) const {
         for (int i = static_cast<int>(controls.size()) - 1; i >= 0; --i)
-            if (controls[i].spec.rect.contains(x, y)) return i;
+            if (controls[i].layout.rect.contains(x, y)) return i;
         return -1;
     }
     int dropItemAt(int x, int y) const {
@@ -285,14 +285,14 @@ struct DialogWindow::Impl {
         const Control& c = controls[dropDown];
         const int shown = visibleDropItems(c);
         for (int i = dropFirst; i < static_cast<int>(c.items.size()) && i < dropFirst + shown; ++i)
-            if (dropDownItemRect(c.spec, i, dropFirst).contains(x, y)) return i;
+            if (dropDownItemRect(c.layout, i, dropFirst).contains(x, y)) return i;
         return -1;
     }
     void notifyClick(const Control& c) {
-        if (events && !c.spec.name.empty()) events->onClick(c.spec.name);
+        if (events && !c.layout.name.empty()) events->onClick(c.layout.name);
     }
     void notifySelect(const Control& c) {
-        if (events && !c.spec.name.empty()) events->onItemSelect(c.spec.name);
+        if (events && !c.layout.name.empty()) events->onItemSelect(c.layout.name);
     }
 
     void buttonPress(int x, int y) {
@@ -312,7 +312,7 @@ struct DialogWindow::Impl {
         if (index < 0) return;
         Control& c = controls[index];
         if (!c.enabled) return;
-        switch (c.spec.kind) {
+        switch (c.layout.kind) {
             case ControlKind::Button:
             case ControlKind::CheckBox:
                 pressed = index;
@@ -327,7 +327,7 @@ struct DialogWindow::Impl {
                 break;
             case ControlKind::List: {
                 for (int row = c.firstShown; row < static_cast<int>(c.items.size()); ++row) {
-                    if (!listRowRect(c.spec, row, c.firstShown).contains(x, y)) continue;
+                    if (!listRowRect(c.layout, row, c.firstShown).contains(x, y)) continue;
                     if (row >= c.firstShown + visibleRows(c)) break;
                     c.selected = row;
                     dirty = true;
@@ -346,8 +346,8 @@ struct DialogWindow::Impl {
         pressed = -1;
         dirty = true;
         Control& c = controls[index];
-        if (!c.enabled || !c.spec.rect.contains(x, y)) return;
-        if (c.spec.kind == ControlKind::CheckBox) c.checked = !c.checked;
+        if (!c.enabled || !c.layout.rect.contains(x, y)) return;
+        if (c.layout.kind == ControlKind::CheckBox) c.checked = !c.checked;
         notifyClick(c);
     }
 
@@ -360,7 +360,7 @@ struct DialogWindow::Impl {
             return;
         }
         const int index = controlAt(x, y);
-        if (index < 0 || controls[index].spec.kind != ControlKind::List) return;
+        if (index < 0 || controls[index].layout.kind != ControlKind::List) return;
         Control& c = controls[index];
         const int most = std::max(0, static_cast<int>(c.items.size()) - visibleRows(c));
         c.firstShown = std::max(0, std::min(most, c.firstShown + step));
@@ -398,10 +398,10 @@ struct DialogWindow::Impl {
 
     // Lifetime ------------------------------------------------------------------------
     bool loadFonts(std::string& error) {
-        int last = spec.fonts.empty() ? -1 : spec.fonts.rbegin()->first;
+        int last = layout.fonts.empty() ? -1 : layout.fonts.rbegin()->first;
         faces.assign(static_cast<size_t>(last + 1), nullptr);
         sizes.assign(static_cast<size_t>(last + 1), 12.0);
-        for (const auto& [id, font] : spec.fonts) {
+        for (const auto& [id, font] : layout.fonts) {
             faces[id] = loadFontFace(font.file);
             sizes[id] = font.size;
             if (!faces[id]) {
@@ -431,16 +431,16 @@ struct DialogWindow::Impl {
         } else {
             ox = oy = 0;
         }
-        x = ox + (ow - spec.width) / 2;
-        y = oy + (oh - spec.height) / 2;
+        x = ox + (ow - layout.width) / 2;
+        y = oy + (oh - layout.height) / 2;
     }
 
     void setHints(uintptr_t owner, int x, int y) {
-        XStoreName(display, window, spec.caption.c_str());
+        XStoreName(display, window, layout.caption.c_str());
         Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
         XChangeProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), utf8, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(spec.caption.c_str()),
-                        static_cast<int>(spec.caption.size()));
+                        reinterpret_cast<const unsigned char*>(layout.caption.c_str()),
+                        static_cast<int>(layout.caption.size()));
         XClassHint classHint;
         std::string name = "LoadCourseWindow";
         classHint.res_name = name.data();
@@ -450,8 +450,8 @@ struct DialogWindow::Impl {
         size->flags = PPosition | PMinSize | PMaxSize;
         size->x = x;
         size->y = y;
-        size->min_width = size->max_width = spec.width;
-        size->min_height = size->max_height = spec.height;
+        size->min_width = size->max_width = layout.width;
+        size->min_height = size->max_height = layout.height;
         XSetWMNormalHints(display, window, size);
         XFree(size);
         if (owner) {
@@ -494,14 +494,14 @@ DialogWindow::~DialogWindow() {
     if (impl_->wakeFd >= 0) ::close(impl_->wakeFd);
 }
 
-bool DialogWindow::open(const WindowSpec& spec, uintptr_t owner, DialogEvents* events, std::string& error) {
+bool DialogWindow::open(const WindowSkin& layout, uintptr_t owner, DialogEvents* events, std::string& error) {
     Impl& d = *impl_;
-    d.spec = spec;
+    d.layout = layout;
     d.events = events;
     d.controls.clear();
-    for (const ControlSpec& cs : spec.controls) {
+    for (const SkinControl& cs : layout.controls) {
         Control c;
-        c.spec = cs;
+        c.layout = cs;
         c.text = cs.text;
         d.controls.push_back(c);
     }
@@ -522,18 +522,18 @@ bool DialogWindow::open(const WindowSpec& spec, uintptr_t owner, DialogEvents* e
     attributes.background_pixel = WhitePixel(d.display, screen);
     attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                             StructureNotifyMask | KeyPressMask;
-    d.window = XCreateWindow(d.display, DefaultRootWindow(d.display), x, y, static_cast<unsigned>(spec.width),
-                             static_cast<unsigned>(spec.height), 0, CopyFromParent, InputOutput, CopyFromParent,
+    d.window = XCreateWindow(d.display, DefaultRootWindow(d.display), x, y, static_cast<unsigned>(layout.width),
+                             static_cast<unsigned>(layout.height), 0, CopyFromParent, InputOutput, CopyFromParent,
                              CWBackPixel | CWEventMask, &attributes);
     d.setHints(owner, x, y);
     Visual* visual = DefaultVisual(d.display, screen);
     d.imageSurface = DefaultDepth(d.display, screen) == 24 && visual->red_mask == 0xFF0000 &&
                      visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF;
     if (d.imageSurface) {
-        d.surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, spec.width, spec.height);
+        d.surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, layout.width, layout.height);
         d.gc = XCreateGC(d.display, d.window, 0, nullptr);
     } else {
-        d.surface = cairo_xlib_surface_create(d.display, d.window, visual, spec.width, spec.height);
+        d.surface = cairo_xlib_surface_create(d.display, d.window, visual, layout.width, layout.height);
     }
     XMapRaised(d.display, d.window);
     XMoveWindow(d.display, d.window, x, y);
@@ -632,7 +632,7 @@ void DialogWindow::selectItem(const std::string& name, int index) {
     Control* c = impl_->find(name);
     if (!c) return;
     c->selected = (index >= 0 && index < static_cast<int>(c->items.size())) ? index : -1;
-    if (c->spec.kind == ControlKind::List && c->selected >= 0) {
+    if (c->layout.kind == ControlKind::List && c->selected >= 0) {
         const int shown = impl_->visibleRows(*c);
         if (c->selected < c->firstShown) c->firstShown = c->selected;
         if (c->selected >= c->firstShown + shown) c->firstShown = c->selected - shown + 1;

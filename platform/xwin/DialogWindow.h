@@ -1,6 +1,6 @@
 #pragma once
 // A dialog window of our small X widget kit: a top-level window on a display
-// connection of its own, drawn with cairo, made from a WindowSpec. Its event
+// connection of its own, drawn with cairo, made from a WindowSkin. Its event
 // loop runs on the thread that opened it; any other thread may only close it
 // (through an eventfd that wakes the loop). Controls are found by name.
 #include <cstdint>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/xwin/WindowSpec.h"
+#include "platform/xwin/WindowSkin.h"
 
 namespace xwin {
 
@@ -38,7 +38,7 @@ public:
     // centres it over the owner (else on the screen), shows it and gives it the
     // keyboard focus. False with a reason when a font cannot be read or there is
     // no display.
-    bool open(const WindowSpec& spec, uintptr_t owner, DialogEvents* events, std::string& error);
+    bool open(const WindowSkin& layout, uintptr_t owner, DialogEvents* events, std::string& error);
     // Runs until the window is closed, then destroys it and its connection.
     void runLoop();
     // Any thread, at any time: the loop ends and the window is destroyed.

@@ -5,18 +5,18 @@
 namespace player {
 
 bool XCourseWindowView::open(const std::string& skinPath, uintptr_t owner, CourseWindowEvents* events) {
-    xwin::WindowSpec spec;
+    xwin::WindowSkin layout;
     std::string error;
-    if (!xwin::loadWindowSpec(skinPath, spec, error)) {
+    if (!xwin::loadWindowSkin(skinPath, layout, error)) {
         Log::error("Unable to load course window skin: %s", error.c_str());
         return false;
     }
-    if (spec.fonts.count(kRowFont) == 0) {
+    if (layout.fonts.count(kRowFont) == 0) {
         Log::error("Unable to load course window skin: %s gives no font %d", skinPath.c_str(), kRowFont);
         return false;
     }
     events_ = events;
-    if (!window_.open(spec, owner, this, error)) {
+    if (!window_.open(layout, owner, this, error)) {
         Log::error("Unable to open course window: %s", error.c_str());
         return false;
     }

@@ -9,7 +9,7 @@
 #include "engine/app/AppCore.h"
 #include "platform/xwin/DialogWindow.h"
 #include "platform/xwin/SyntheticInput.h"
-#include "platform/xwin/WindowSpec.h"
+#include "platform/xwin/WindowSkin.h"
 #include "presentation/menu/LoadCourse.h"
 #include "presentation/menu/XCourseWindowView.h"
 #include "tests/menu/FakeCourseWindow.h"
@@ -51,7 +51,7 @@ protected:
             return LoadCourse::create(menu, host, menu.settingsSnapshot(), std::make_unique<XCourseWindowView>());
         });
         std::string error;
-        ASSERT_TRUE(xwin::loadWindowSpec(kSkin, spec, error)) << error;
+        ASSERT_TRUE(xwin::loadWindowSkin(kSkin, layout, error)) << error;
         ASSERT_TRUE(input.ready());
     }
     void TearDown() override {
@@ -67,10 +67,10 @@ protected:
         return input.waitForWindow(kCaption, 10000, ox, oy);
     }
     void click(const xwin::Rect& r) { input.click(ox + r.centreX(), oy + r.centreY()); }
-    void click(const std::string& control) { click(spec.find(control)->rect); }
+    void click(const std::string& control) { click(layout.find(control)->rect); }
     void choose(const std::string& combo, int item) {
         click(combo);
-        click(xwin::dropDownItemRect(*spec.find(combo), item));
+        click(xwin::dropDownItemRect(*layout.find(combo), item));
     }
     Texts performed() {
         menu->update();
@@ -82,7 +82,7 @@ protected:
     ScopedCwd cwd{work};
     std::shared_ptr<FakeHost> host = std::make_shared<FakeHost>();
     std::shared_ptr<MenuManager> menu = MenuManager::create();
-    xwin::WindowSpec spec;
+    xwin::WindowSkin layout;
     xwin::SyntheticInput input;
     std::atomic<int> made{0};
     int ox = 0, oy = 0;
@@ -98,7 +98,7 @@ TEST_F(RealCourseWindow, ClickedThroughToACourseRequest) {
     choose("ComboShooters", 2);
     choose("ComboDelay", 0);
     click("CheckAARAfterStage");  // on by default without a stored review switch
-    click(xwin::listRowRect(*spec.find("CourseList"), 0));
+    click(xwin::listRowRect(*layout.find("CourseList"), 0));
     click("ButtonLoad");
     ASSERT_TRUE(input.waitForNoWindow(kCaption, 10000));
     ASSERT_TRUE(waitIdle(*menu));

@@ -13,7 +13,7 @@
 #include "common/File.h"
 #include "player/app/Main.h"
 #include "platform/xwin/SyntheticInput.h"
-#include "platform/xwin/WindowSpec.h"
+#include "platform/xwin/WindowSkin.h"
 #include "presentation/menu/MenuManager.h"
 #include "tests/player/EngineFixture.h"
 #include "tests/player/Spawn.h"
@@ -176,9 +176,9 @@ TEST(PlayerProgram, RunsTakesTheDriversShotsAndLeavesTheRingDisabled) {
     ASSERT_GT(pid, 0);
     // The player opens on the course window, which holds the camera input off
     // until a course is loaded.
-    xwin::WindowSpec skin;
+    xwin::WindowSkin skin;
     std::string error;
-    ASSERT_TRUE(xwin::loadWindowSpec(player.work + "/OriginalUI/English/LoadCourse.xml", skin, error)) << error;
+    ASSERT_TRUE(xwin::loadWindowSkin(player.work + "/OriginalUI/English/LoadCourse.xml", skin, error)) << error;
     xwin::SyntheticInput input;
     int x = 0, y = 0;
     ASSERT_TRUE(input.waitForWindow(skin.caption, 30000, x, y));

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/xwin/SyntheticInput.h"
-#include "platform/xwin/WindowSpec.h"
+#include "platform/xwin/WindowSkin.h"
 
 namespace {
 
@@ -38,9 +38,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: course-window-input SKIN [--timeout MS] STEP ...\n");
         return 1;
     }
-    xwin::WindowSpec spec;
+    xwin::WindowSkin layout;
     std::string error;
-    if (!xwin::loadWindowSpec(argv[1], spec, error)) {
+    if (!xwin::loadWindowSkin(argv[1], layout, error)) {
         std::fprintf(stderr, "course-window-input: %s\n", error.c_str());
         return 1;
     }
@@ -57,8 +57,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     int ox = 0, oy = 0;
-    if (!input.waitForWindow(spec.caption, timeout, ox, oy)) {
-        std::fprintf(stderr, "course-window-input: no window \"%s\" within %d ms\n", spec.caption.c_str(), timeout);
+    if (!input.waitForWindow(layout.caption, timeout, ox, oy)) {
+        std::fprintf(stderr, "course-window-input: no window \"%s\" within %d ms\n", layout.caption.c_str(), timeout);
         return 2;
     }
     // Let the window draw and take its focus before the first click.
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
             std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(f[1].c_str())));
             continue;
         }
-        const xwin::ControlSpec* control = f.size() >= 2 ? spec.find(f[1]) : nullptr;
+        const xwin::SkinControl* control = f.size() >= 2 ? layout.find(f[1]) : nullptr;
         if (!control) {
             std::fprintf(stderr, "course-window-input: bad step %s\n", step.c_str());
             return 1;

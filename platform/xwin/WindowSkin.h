@@ -17,12 +17,12 @@ struct Rect {
     int centreY() const { return y + h / 2; }
 };
 
-struct FontSpec {
+struct SkinFont {
     std::string file;  // a TrueType file, relative to the working folder
     double size = 12.0;
 };
 
-struct ControlSpec {
+struct SkinControl {
     ControlKind kind = ControlKind::Label;
     std::string name;  // empty for decoration
     Rect rect;
@@ -34,25 +34,25 @@ struct ControlSpec {
     std::vector<int> columns;
 };
 
-struct WindowSpec {
+struct WindowSkin {
     std::string caption;
     int width = 0, height = 0;
-    std::map<int, FontSpec> fonts;
-    std::vector<ControlSpec> controls;
+    std::map<int, SkinFont> fonts;
+    std::vector<SkinControl> controls;
 
-    const ControlSpec* find(const std::string& name) const;
+    const SkinControl* find(const std::string& name) const;
 };
 
 // Fixed geometry of the kit: a list row and its header are this tall; the items
 // of an open drop-down are as tall as their combo box and start right below it.
 constexpr int kListRowHeight = 16;
-Rect listRowRect(const ControlSpec& list, int row, int firstShown = 0);
-Rect dropDownItemRect(const ControlSpec& combo, int item, int firstShown = 0);
+Rect listRowRect(const SkinControl& list, int row, int firstShown = 0);
+Rect dropDownItemRect(const SkinControl& combo, int item, int firstShown = 0);
 
 // Reads a skin file: <Window caption= size="w,h"> with <Font id= file= size=/>
 // and controls <Label|Button|CheckBox|Combo|List name= pos="x,y,w,h" text= font=
 // headers="a|b" columns="160,280"/>. False with a reason when the file cannot be
 // read or parsed, the size is missing, or a control names a font that is not given.
-bool loadWindowSpec(const std::string& path, WindowSpec& spec, std::string& error);
+bool loadWindowSkin(const std::string& path, WindowSkin& layout, std::string& error);
 
 }  // namespace xwin

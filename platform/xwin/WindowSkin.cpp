@@ -1,4 +1,4 @@
-#include "platform/xwin/WindowSpec.h"
+#include "platform/xwin/WindowSkin.h"
 
 #include <cstdlib>
 #include <sstream>
@@ -12,21 +12,21 @@ namespace xwin {
 namespace {
 
 std::vector<std::string> split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    if (text.empty()) return parts;
-    std::string part;
+    std::vector<std::string> fields;
+    if (text.empty()) return fields;
+    std::string field;
     std::istringstream in(text);
-    while (std::getline(in, part, separator)) parts.push_back(part);
-    return parts;
+    while (std::getline(in, field, separator)) fields.push_back(field);
+    return fields;
 }
 
 bool readInts(const char* text, std::vector<int>& out, size_t count) {
     out.clear();
     if (!text) return false;
-    for (const std::string& part : split(text, ',')) {
+    for (const std::string& field : split(text, ',')) {
         char* end = nullptr;
-        long v = std::strtol(part.c_str(), &end, 10);
-        if (end == part.c_str() || v < -10000 || v > 10000) return false;
+        long v = std::strtol(field.c_str(), &end, 10);
+        if (end == field.c_str() || v < -10000 || v > 10000) return false;
         out.push_back(static_cast<int>(v));
     }
     return count == 0 || out.size() == count;
@@ -51,24 +51,24 @@ const char* attr(const tinyxml2::XMLElement* e, const char* name) {
 
 }  // namespace
 
-const ControlSpec* WindowSpec::find(const std::string& name) const {
-    for (const ControlSpec& c : controls)
+const SkinControl* WindowSkin::find(const std::string& name) const {
+    for (const SkinControl& c : controls)
         if (!name.empty() && c.name == name) return &c;
     return nullptr;
 }
 
-Rect listRowRect(const ControlSpec& list, int row, int firstShown) {
+Rect listRowRect(const SkinControl& list, int row, int firstShown) {
     const int header = list.headers.empty() ? 0 : kListRowHeight;
     return Rect{list.rect.x + 1, list.rect.y + 1 + header + (row - firstShown) * kListRowHeight, list.rect.w - 2,
                 kListRowHeight};
 }
 
-Rect dropDownItemRect(const ControlSpec& combo, int item, int firstShown) {
+Rect dropDownItemRect(const SkinControl& combo, int item, int firstShown) {
     return Rect{combo.rect.x, combo.rect.y + combo.rect.h * (1 + item - firstShown), combo.rect.w, combo.rect.h};
 }
 
-bool loadWindowSpec(const std::string& path, WindowSpec& spec, std::string& error) {
-    spec = WindowSpec();
+bool loadWindowSkin(const std::string& path, WindowSkin& layout, std::string& error) {
+    layout = WindowSkin();
     std::string content;
     if (!readFileWhole(path, content)) {
         error = "cannot read " + path;
@@ -85,13 +85,13 @@ bool loadWindowSpec(const std::string& path, WindowSpec& spec, std::string& erro
         error = path + " has no <Window size=\"w,h\">";
         return false;
     }
-    spec.caption = attr(root, "caption");
-    spec.width = size[0];
-    spec.height = size[1];
+    layout.caption = attr(root, "caption");
+    layout.width = size[0];
+    layout.height = size[1];
     for (const tinyxml2::XMLElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
         const std::string tag = e->Value();
         if (tag == "Font") {
-            FontSpec font;
+            SkinFont font;
             font.file = attr(e, "file");
             font.size = e->DoubleAttribute("size", 12.0);
             const int id = e->IntAttribute("id", -1);
@@ -99,10 +99,10 @@ bool loadWindowSpec(const std::string& path, WindowSpec& spec, std::string& erro
                 error = path + ": a font needs an id, a file and a size";
                 return false;
             }
-            spec.fonts[id] = font;
+            layout.fonts[id] = font;
             continue;
         }
-        ControlSpec control;
+        SkinControl control;
         if (!kindOf(tag, control.kind)) continue;
         std::vector<int> pos;
         if (!readInts(e->Attribute("pos"), pos, 4) || pos[2] <= 0 || pos[3] <= 0) {
@@ -115,10 +115,10 @@ bool loadWindowSpec(const std::string& path, WindowSpec& spec, std::string& erro
         control.font = e->IntAttribute("font", 0);
         control.headers = split(attr(e, "headers"), '|');
         readInts(e->Attribute("columns"), control.columns, 0);
-        spec.controls.push_back(control);
+        layout.controls.push_back(control);
     }
-    for (const ControlSpec& c : spec.controls) {
-        if (spec.fonts.count(c.font) == 0) {
+    for (const SkinControl& c : layout.controls) {
+        if (layout.fonts.count(c.font) == 0) {
             error = path + ": font " + std::to_string(c.font) + " is not given";
             return false;
         }
