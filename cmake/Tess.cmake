@@ -96,7 +96,13 @@ function(tess_add_test name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  set(env "SDL_AUDIODRIVER=dummy;QT_QPA_PLATFORM=offscreen;EGL_PLATFORM=surfaceless;LIBGL_ALWAYS_SOFTWARE=1;GALLIUM_DRIVER=llvmpipe;LSAN_OPTIONS=suppressions=${TESS_LSAN_SUPP}:print_suppressions=0;ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_odr_violation=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  # intercept_tls_get_addr=0: the sanitizer's tracking of dynamically loaded
+  # libraries' thread-local blocks guesses a block's size from the bytes before
+  # it; when the software renderer's compiler library gets a block that starts
+  # 16 bytes into a page, it reads a heap header as a size and the leak check
+  # crashes at exit scanning that range. Our own code's thread-locals are in
+  # the static block, which is still scanned.
+  set(env "SDL_AUDIODRIVER=dummy;QT_QPA_PLATFORM=offscreen;EGL_PLATFORM=surfaceless;LIBGL_ALWAYS_SOFTWARE=1;GALLIUM_DRIVER=llvmpipe;LSAN_OPTIONS=suppressions=${TESS_LSAN_SUPP}:print_suppressions=0;ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_odr_violation=0:intercept_tls_get_addr=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   if(T_XVFB)
     # -noreset: the server would otherwise reset when its last client leaves,
     # and a program that connects again at that moment is refused.

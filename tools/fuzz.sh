@@ -70,7 +70,7 @@ if [[ ${#targets[@]} -eq 0 ]]; then
   for dir in "$here"/tests/fuzz/corpus/*/; do targets+=("$(basename "$dir")"); done
 fi
 
-export ASAN_OPTIONS="detect_leaks=1:detect_odr_violation=0:abort_on_error=0"
+export ASAN_OPTIONS="detect_leaks=1:detect_odr_violation=0:abort_on_error=0:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"
 export SDL_AUDIODRIVER=dummy EGL_PLATFORM=surfaceless LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe

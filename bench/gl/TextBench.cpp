@@ -88,7 +88,7 @@ void BM_DrawCold(benchmark::State& state) {
         auto font = player::GUIFont::create("Font", kFont);
         gl.begin();
         drawScreen(*font, lines);
-        glFinish();
+        platform::finishDrawing();
     }
 }
 BENCHMARK(BM_DrawCold)->Unit(benchmark::kMillisecond);
@@ -106,7 +106,7 @@ void BM_DrawWarm(benchmark::State& state) {
     for (auto _ : state) {
         gl.begin();
         drawScreen(*font, lines);
-        glFinish();
+        platform::finishDrawing();
     }
     font.reset();
 }

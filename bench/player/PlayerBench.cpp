@@ -67,7 +67,7 @@ void BM_UpdateAndDrawPass(benchmark::State& state) {
     for (auto _ : state) {
         updateFrame(1.0f / 60.0f);
         drawFrame(1.0f / 60.0f);
-        glFinish();
+        platform::finishDrawing();
     }
 }
 BENCHMARK(BM_UpdateAndDrawPass)->Unit(benchmark::kMicrosecond);
@@ -88,7 +88,7 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
         }
         updateFrame(1.0f / 60.0f);
         drawFrame(1.0f / 60.0f);
-        glFinish();
+        platform::finishDrawing();
         state.PauseTiming();
         shutdownSystems();
         state.ResumeTiming();
@@ -114,7 +114,7 @@ void BM_StartUpWithContextToFirstFrame(benchmark::State& state) {
         }
         updateFrame(1.0f / 60.0f);
         drawFrame(1.0f / 60.0f);
-        glFinish();
+        platform::finishDrawing();
         state.PauseTiming();
         shutdownSystems();
         engine.context.reset();

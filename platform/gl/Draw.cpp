@@ -19,26 +19,31 @@ const char* kVertexShader = R"(#version 150 core
 uniform mat4 uMatrix;
 uniform float uFlipV;
 uniform float uUnit;
+uniform vec4 uTint;
 in vec3 aPosition;
 in vec2 aTexCoord;
+in vec4 aColor;
+in mat4 aMatrix;
 out vec2 vTexCoord;
 flat out float vUnit;
+flat out vec4 vTint;
 void main() {
     vUnit = uUnit;
+    vTint = uTint * aColor;
     vTexCoord = vec2(aTexCoord.x, uFlipV > 0.5 ? 1.0 - aTexCoord.y : aTexCoord.y);
-    gl_Position = uMatrix * vec4(aPosition, 1.0);
+    gl_Position = uMatrix * (aMatrix * vec4(aPosition, 1.0));
 }
 )";
 
 const char* kFragmentShader = R"(#version 150 core
 uniform sampler2D uTexture;
 uniform sampler2D uTexture1;
-uniform vec4 uTint;
 in vec2 vTexCoord;
 flat in float vUnit;
+flat in vec4 vTint;
 out vec4 oColor;
 void main() {
-    oColor = (vUnit > 0.5 ? texture(uTexture1, vTexCoord) : texture(uTexture, vTexCoord)) * uTint;
+    oColor = (vUnit > 0.5 ? texture(uTexture1, vTexCoord) : texture(uTexture, vTexCoord)) * vTint;
 }
 )";
 
@@ -71,7 +76,28 @@ struct PendingDraw {
     glm::mat4 matrix{1.0f};
     glm::vec4 tint{1.0f};
     float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;  // the window pixels it may touch
+    // The mesh's own vertices (x, y, z, u, v) and its count indices; the mesh
+    // issues its held-back draws before it goes.
+    const float* vertices = nullptr;
+    const uint16_t* indices = nullptr;
 };
+
+// Stream draws held back: the triangles of consecutive quads, areas and
+// triangles of one picture, flip and matrix go out as one draw, each vertex
+// with the colour it was drawn with. Within one draw the triangles are drawn
+// in their order, so the picture is the one of drawing them one by one.
+struct PendingStream {
+    GLuint texture = 0;
+    float flip = 0.0f;
+    glm::mat4 matrix{1.0f};
+    unsigned matricesVersion = 0;
+    std::vector<float> vertices;  // x, y, z, u, v, r, g, b, a
+};
+constexpr int kStreamFloats = 9;
+// Held-back meshes of one picture drawn together carry their matrices in
+// their vertices: x, y, z, u, v, the tint's r, g, b, a and the matrix's 16.
+constexpr int kMeshRunFloats = 25;
+constexpr GLuint kAttribPosition = 0, kAttribTexCoord = 1, kAttribColour = 2, kAttribMatrix = 3;
 
 // The window pixels a held-back draw may touch.
 struct DrawArea {
@@ -114,6 +140,13 @@ struct DrawState {
     std::vector<PlaneBlock> planeBlocks;
     std::vector<DrawArea> passedAreas;
     std::vector<float> areaVertices;
+    PendingStream stream;
+    std::vector<float> lineVertices;
+    GLsizeiptr streamCapacity = 0;  // bytes of the stream buffer's storage
+    GLuint runVao = 0, runVbo = 0;
+    GLsizeiptr runCapacity = 0;
+    std::vector<uint32_t> run;
+    std::vector<float> runVertices;
 };
 
 DrawState g;
@@ -201,41 +234,42 @@ void sendMatrix(const glm::mat4& m) {
     g.matricesSeen = 0;  // the current matrices are compared again at the next draw
 }
 
-void issue(const PendingDraw& d) {
+// Binds the program and sets its uniforms and picture for held-back mesh
+// draws. The picture stays on the unit it is on; a new one replaces the one
+// the previous draw did not use.
+void prepareMeshDraw(GLuint texture, float flip, const glm::mat4& matrix, const glm::vec4& tint) {
     const bool known = batchKnows();
     if (!known || g.bound.program != g.program) glUseProgram(g.program);
     g.bound.program = g.program;
-    sendMatrix(d.matrix);
-    if (d.tint != g.uploadedTint) {
-        g.uploadedTint = d.tint;
-        glUniform4fv(g.locTint, 1, glm::value_ptr(d.tint));
+    sendMatrix(matrix);
+    if (tint != g.uploadedTint) {
+        g.uploadedTint = tint;
+        glUniform4fv(g.locTint, 1, glm::value_ptr(tint));
     }
-    if (d.flip != g.uploadedFlip) {
-        g.uploadedFlip = d.flip;
-        glUniform1f(g.locFlip, d.flip);
+    if (flip != g.uploadedFlip) {
+        g.uploadedFlip = flip;
+        glUniform1f(g.locFlip, flip);
     }
-    // The picture stays on the unit it is on; a new one replaces the one the
-    // previous draw did not use.
     int unit = 0;
     if (!known) {
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, d.texture);
-        g.bound.texture = d.texture;
+        glBindTexture(GL_TEXTURE_2D, texture);
+        g.bound.texture = texture;
         g.bound.texture1Known = false;
-    } else if (g.bound.texture == d.texture) {
+    } else if (g.bound.texture == texture) {
         unit = 0;
-    } else if (g.bound.texture1Known && g.bound.texture1 == d.texture) {
+    } else if (g.bound.texture1Known && g.bound.texture1 == texture) {
         unit = 1;
     } else if (g.bound.lastUnit == 0) {
         glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, d.texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
         glActiveTexture(GL_TEXTURE0);
-        g.bound.texture1 = d.texture;
+        g.bound.texture1 = texture;
         g.bound.texture1Known = true;
         unit = 1;
     } else {
-        glBindTexture(GL_TEXTURE_2D, d.texture);
-        g.bound.texture = d.texture;
+        glBindTexture(GL_TEXTURE_2D, texture);
+        g.bound.texture = texture;
     }
     g.bound.lastUnit = unit;
     const float unitValue = static_cast<float>(unit);
@@ -243,9 +277,52 @@ void issue(const PendingDraw& d) {
         g.uploadedUnit = unitValue;
         glUniform1f(g.locUnit, unitValue);
     }
+}
+
+void issue(const PendingDraw& d) {
+    prepareMeshDraw(d.texture, d.flip, d.matrix, d.tint);
     useVertexArray(d.vao);
     if (d.baseVertex > 0) glDrawElementsBaseVertex(GL_TRIANGLES, d.count, GL_UNSIGNED_SHORT, nullptr, d.baseVertex);
     else glDrawElements(GL_TRIANGLES, d.count, GL_UNSIGNED_SHORT, nullptr);
+}
+
+// Issues a run of held-back draws of one picture, in their order. Two or more
+// go out as one draw: their triangles, vertex by vertex in index order, each
+// vertex with its mesh's tint and matrix, which the program applies as it
+// would the uniforms of a draw of its own (to the same bits), so the picture
+// is the one of drawing them one after another.
+void issueRun(const std::vector<PendingDraw>& draws, const std::vector<uint32_t>& run) {
+    if (run.empty()) return;
+    if (run.size() == 1) {
+        issue(draws[run.front()]);
+        return;
+    }
+    std::vector<float>& v = g.runVertices;
+    v.clear();
+    size_t vertexCount = 0;
+    for (uint32_t index : run) vertexCount += static_cast<size_t>(draws[index].count);
+    v.reserve(vertexCount * kMeshRunFloats);
+    for (uint32_t index : run) {
+        const PendingDraw& d = draws[index];
+        const float* m = glm::value_ptr(d.matrix);
+        for (GLsizei i = 0; i < d.count; ++i) {
+            const float* p = d.vertices + static_cast<size_t>(d.indices[i]) * 5;
+            v.insert(v.end(), p, p + 5);
+            v.insert(v.end(), {d.tint.r, d.tint.g, d.tint.b, d.tint.a});
+            v.insert(v.end(), m, m + 16);
+        }
+    }
+    const PendingDraw& first = draws[run.front()];
+    prepareMeshDraw(first.texture, first.flip, glm::mat4(1.0f), glm::vec4(1.0f));
+    useVertexArray(g.runVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.runVbo);
+    const GLsizeiptr bytes = static_cast<GLsizeiptr>(v.size() * sizeof(float));
+    if (bytes > g.runCapacity) {
+        g.runCapacity = std::max<GLsizeiptr>(bytes, std::max<GLsizeiptr>(g.runCapacity * 2, 64 * 1024));
+        glBufferData(GL_ARRAY_BUFFER, g.runCapacity, nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, v.data());
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertexCount));
 }
 
 bool overlaps(const DrawArea& a, const PendingDraw& b) {
@@ -259,7 +336,7 @@ bool overlaps(const DrawArea& a, const PendingDraw& b) {
 // The draws stay where they are; the runs go over their indices. A draw is
 // tested against the passed ones from the latest back, as the draw it touches
 // is most often one just before it.
-void flushPending() {
+void flushMeshes() {
     if (g.pending.empty()) return;
     std::vector<PendingDraw> draws;
     draws.swap(g.pending);
@@ -277,12 +354,14 @@ void flushPending() {
             bool take = d.texture == texture;
             for (size_t i = passed.size(); take && i > 0; --i) take = !overlaps(passed[i - 1], d);
             if (take) {
-                issue(d);
+                g.run.push_back(index);
             } else {
                 rest.push_back(index);
                 passed.push_back(DrawArea{d.x0, d.y0, d.x1, d.y1});
             }
         }
+        issueRun(draws, g.run);
+        g.run.clear();
         todo.swap(rest);
     }
     // The next batch's draws go into the same storage.
@@ -290,17 +369,121 @@ void flushPending() {
     if (g.pending.empty()) g.pending.swap(draws);
 }
 
-// Draws vertices (x, y, z, u, v) from the shared stream buffer. The drawing
-// program, its vertex array and the texture of unit 0 stay bound afterwards:
-// asking the driver for the previous bindings on every draw costs more than
-// the draw itself on the software renderer.
-void drawStream(GLenum mode, const float* data, int vertexCount, const Texture* texture) {
-    flushPending();
-    useProgram(texture);
+// Draws vertices (x, y, z, u, v, r, g, b, a) from the shared stream buffer,
+// with the matrix, picture (the white one without) and flip given. The
+// buffer's storage is kept and written over, grown when a draw needs more.
+// The drawing program, its vertex array and the texture of unit 0 stay bound
+// afterwards: asking the driver for the previous bindings on every draw costs
+// more than the draw itself on the software renderer.
+void issueStream(GLenum mode, const float* data, int vertexCount, GLuint texture, float flip,
+                 const glm::mat4& matrix) {
+    const bool known = batchKnows();
+    if (!known || g.bound.program != g.program) glUseProgram(g.program);
+    g.bound.program = g.program;
+    sendMatrix(matrix);
+    // The colour is the vertices' own.
+    const glm::vec4 white(1.0f);
+    if (g.uploadedTint != white) {
+        g.uploadedTint = white;
+        glUniform4fv(g.locTint, 1, glm::value_ptr(white));
+    }
+    if (flip != g.uploadedFlip) {
+        g.uploadedFlip = flip;
+        glUniform1f(g.locFlip, flip);
+    }
+    if (g.uploadedUnit != 0.0f) {
+        g.uploadedUnit = 0.0f;
+        glUniform1f(g.locUnit, 0.0f);
+    }
+    g.bound.lastUnit = 0;
+    if (!known) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture);
+    } else if (g.bound.texture != texture) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+    }
+    g.bound.texture = texture;
     useVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount * 5 * sizeof(float)), data, GL_STREAM_DRAW);
+    const GLsizeiptr bytes = static_cast<GLsizeiptr>(vertexCount) * kStreamFloats * sizeof(float);
+    if (bytes > g.streamCapacity) {
+        g.streamCapacity = std::max<GLsizeiptr>(bytes, std::max<GLsizeiptr>(g.streamCapacity * 2, 64 * 1024));
+        glBufferData(GL_ARRAY_BUFFER, g.streamCapacity, nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, data);
     glDrawArrays(mode, 0, vertexCount);
+}
+
+void flushStream() {
+    PendingStream& s = g.stream;
+    if (s.vertices.empty()) return;
+    issueStream(GL_TRIANGLES, s.vertices.data(), static_cast<int>(s.vertices.size() / kStreamFloats), s.texture,
+                s.flip, s.matrix);
+    s.vertices.clear();
+}
+
+// Issues every held-back draw, in the order they were drawn.
+void flushPending() {
+    flushStream();
+    flushMeshes();
+}
+
+const glm::mat4& currentMatrix(glm::mat4& storage) {
+    storage = g.m.projection * g.m.view * g.m.model;
+    return storage;
+}
+
+// Draws vertices (x, y, z, u, v) in the current colour. Triangles and triangle
+// strips are held back and join the held-back ones of the same picture, flip
+// and matrix; a strip goes in as its triangles, each in the order the driver
+// takes it from the strip. Lines are drawn at once.
+void drawStream(GLenum mode, const float* data, int vertexCount, const Texture* texture) {
+    if (vertexCount <= 0) return;
+    const GLuint id = texture ? texture->id() : g.white;
+    const float flip = (texture && !texture->topDown()) ? 1.0f : 0.0f;
+    const glm::vec4 c = g.colour;
+    auto put = [&c](std::vector<float>& out, const float* v) {
+        out.insert(out.end(), v, v + 5);
+        out.insert(out.end(), {c.r, c.g, c.b, c.a});
+    };
+    glm::mat4 mvp;
+    if (mode != GL_TRIANGLES && mode != GL_TRIANGLE_STRIP) {
+        flushPending();
+        std::vector<float>& v = g.lineVertices;
+        v.clear();
+        for (int i = 0; i < vertexCount; ++i) put(v, data + i * 5);
+        issueStream(mode, v.data(), vertexCount, id, flip, currentMatrix(mvp));
+        return;
+    }
+    flushMeshes();
+    PendingStream& s = g.stream;
+    if (!s.vertices.empty()) {
+        bool same = s.texture == id && s.flip == flip;
+        if (same && s.matricesVersion != g.matricesVersion) {
+            same = currentMatrix(mvp) == s.matrix;
+            if (same) s.matricesVersion = g.matricesVersion;
+        }
+        if (!same) flushStream();
+    }
+    if (s.vertices.empty()) {
+        s.texture = id;
+        s.flip = flip;
+        s.matrix = currentMatrix(mvp);
+        s.matricesVersion = g.matricesVersion;
+    }
+    if (mode == GL_TRIANGLES) {
+        for (int i = 0; i + 2 < vertexCount; i += 3)
+            for (int k = 0; k < 3; ++k) put(s.vertices, data + (i + k) * 5);
+        return;
+    }
+    // Strip triangle i: (i, i + 1, i + 2), and (i + 1, i, i + 2) when i is odd,
+    // so that each keeps its last vertex last.
+    for (int i = 0; i + 2 < vertexCount; ++i) {
+        const int odd = i & 1;
+        put(s.vertices, data + (i + odd) * 5);
+        put(s.vertices, data + (i + 1 - odd) * 5);
+        put(s.vertices, data + (i + 2) * 5);
+    }
 }
 
 void quad(const Rectf& d, float u0, float v0, float u1, float v1, const Texture* texture) {
@@ -309,17 +492,35 @@ void quad(const Rectf& d, float u0, float v0, float u1, float v1, const Texture*
     drawStream(GL_TRIANGLE_STRIP, v, 4, texture);
 }
 
-void setAttribs() {
-    const GLint pos = glGetAttribLocation(g.program, "aPosition");
-    const GLint tex = glGetAttribLocation(g.program, "aTexCoord");
-    if (pos >= 0) {
-        glEnableVertexAttribArray(static_cast<GLuint>(pos));
-        glVertexAttribPointer(static_cast<GLuint>(pos), 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
+// Points the bound vertex array at the bound buffer: vertices of (x, y, z,
+// u, v), and with colours of (r, g, b, a) after them. Without, the colour
+// input keeps its constant white.
+void setAttribs(bool withColour) {
+    const GLsizei stride = (withColour ? kStreamFloats : 5) * sizeof(float);
+    glEnableVertexAttribArray(kAttribPosition);
+    glVertexAttribPointer(kAttribPosition, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(kAttribTexCoord);
+    glVertexAttribPointer(kAttribTexCoord, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
+    if (withColour) {
+        glEnableVertexAttribArray(kAttribColour);
+        glVertexAttribPointer(kAttribColour, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(5 * sizeof(float)));
     }
-    if (tex >= 0) {
-        glEnableVertexAttribArray(static_cast<GLuint>(tex));
-        glVertexAttribPointer(static_cast<GLuint>(tex), 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float),
-                              reinterpret_cast<const void*>(3 * sizeof(float)));
+}
+
+// The vertex array of held-back meshes drawn together: kMeshRunFloats a vertex.
+void setRunAttribs() {
+    const GLsizei stride = kMeshRunFloats * sizeof(float);
+    const auto at = [](int floats) { return reinterpret_cast<const void*>(floats * sizeof(float)); };
+    glEnableVertexAttribArray(kAttribPosition);
+    glVertexAttribPointer(kAttribPosition, 3, GL_FLOAT, GL_FALSE, stride, at(0));
+    glEnableVertexAttribArray(kAttribTexCoord);
+    glVertexAttribPointer(kAttribTexCoord, 2, GL_FLOAT, GL_FALSE, stride, at(3));
+    glEnableVertexAttribArray(kAttribColour);
+    glVertexAttribPointer(kAttribColour, 4, GL_FLOAT, GL_FALSE, stride, at(5));
+    for (GLuint column = 0; column < 4; ++column) {
+        glEnableVertexAttribArray(kAttribMatrix + column);
+        glVertexAttribPointer(kAttribMatrix + column, 4, GL_FLOAT, GL_FALSE, stride, at(9 + 4 * int(column)));
     }
 }
 
@@ -343,8 +544,10 @@ bool initDrawing() {
     GLuint p = glCreateProgram();
     glAttachShader(p, vs);
     glAttachShader(p, fs);
-    glBindAttribLocation(p, 0, "aPosition");
-    glBindAttribLocation(p, 1, "aTexCoord");
+    glBindAttribLocation(p, kAttribPosition, "aPosition");
+    glBindAttribLocation(p, kAttribTexCoord, "aTexCoord");
+    glBindAttribLocation(p, kAttribColour, "aColor");
+    glBindAttribLocation(p, kAttribMatrix, "aMatrix");
     glBindFragDataLocation(p, 0, "oColor");
     glLinkProgram(p);
     glDeleteShader(vs);
@@ -377,8 +580,19 @@ bool initDrawing() {
     glGenBuffers(1, &g.vbo);
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    setAttribs();
+    setAttribs(true);
+    glGenVertexArrays(1, &g.runVao);
+    glGenBuffers(1, &g.runVbo);
+    glBindVertexArray(g.runVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.runVbo);
+    setRunAttribs();
     glBindVertexArray(static_cast<GLuint>(prevVao));
+    // What a vertex array without colours or matrices gives: white, and the
+    // identity, which leaves the position as it is to the last bit.
+    glVertexAttrib4f(kAttribColour, 1.0f, 1.0f, 1.0f, 1.0f);
+    for (GLuint column = 0; column < 4; ++column)
+        glVertexAttrib4f(kAttribMatrix + column, column == 0 ? 1.0f : 0.0f, column == 1 ? 1.0f : 0.0f,
+                         column == 2 ? 1.0f : 0.0f, column == 3 ? 1.0f : 0.0f);
 
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &g.white);
@@ -416,6 +630,8 @@ void releaseDrawing() {
         glDeleteProgram(g.program);
         glDeleteBuffers(1, &g.vbo);
         glDeleteVertexArrays(1, &g.vao);
+        glDeleteBuffers(1, &g.runVbo);
+        glDeleteVertexArrays(1, &g.runVao);
         glDeleteTextures(1, &g.white);
         for (const PlaneBlock& b : g.planeBlocks) {
             glDeleteBuffers(1, &b.vbo);
@@ -694,11 +910,12 @@ std::shared_ptr<Mesh> Mesh::create(const std::vector<MeshVertex>& vertices, cons
     m->count_ = indices.size();
     m->positions_.reserve(vertices.size());
     for (const auto& v : vertices) m->positions_.push_back(v.position);
-    std::vector<float> data;
+    std::vector<float>& data = m->vertices_;
     data.reserve(vertices.size() * 5);
     for (const auto& v : vertices) {
         data.insert(data.end(), {v.position.x, v.position.y, v.position.z, v.texCoord.x, v.texCoord.y});
     }
+    m->indices_ = indices;
     GLint prevVao = 0;
     glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &prevVao);
     glGenVertexArrays(1, &m->vao_);
@@ -710,7 +927,7 @@ std::shared_ptr<Mesh> Mesh::create(const std::vector<MeshVertex>& vertices, cons
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m->ibo_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(),
                  GL_STATIC_DRAW);
-    setAttribs();
+    setAttribs(false);
     glBindVertexArray(static_cast<GLuint>(prevVao));
     return m;
 }
@@ -738,7 +955,7 @@ std::shared_ptr<Mesh> Mesh::plane(float width, float height, const glm::vec3& c)
                      GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, block.ibo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(indices), indices, GL_STATIC_DRAW);
-        setAttribs();
+        setAttribs(false);
         for (int slot = kPlanesPerBlock - 1; slot >= 0; --slot) block.free.push_back(slot);
         g.planeBlocks.push_back(std::move(block));
     }
@@ -761,6 +978,8 @@ std::shared_ptr<Mesh> Mesh::plane(float width, float height, const glm::vec3& c)
     m->baseVertex_ = slot * 4;
     m->count_ = 6;
     m->positions_.assign(corners, corners + 4);
+    m->vertices_.assign(data, data + 20);
+    m->indices_.assign(indices, indices + 6);
     m->vao_ = block.vao;
     return m;
 }
@@ -797,6 +1016,8 @@ void Mesh::hold(const Texture* texture) const {
     d.y0 -= 1.0f;
     d.x1 += 1.0f;
     d.y1 += 1.0f;
+    d.vertices = vertices_.data();
+    d.indices = indices_.data();
     g.pending.push_back(d);
 }
 
@@ -821,6 +1042,7 @@ void Mesh::draw(const Texture* texture) const {
     // A mesh in perspective is taken to be drawn smaller than its picture.
     if (texture && texture->mipmapsPending()) texture->buildMipmaps();
     if (g.reorderDepth > 0 && g.batchDepth > 0 && texture) {
+        flushStream();
         hold(texture);
         return;
     }

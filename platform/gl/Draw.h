@@ -180,6 +180,10 @@ private:
     Mesh() = default;
     void hold(const Texture* texture) const;
     std::vector<glm::vec3> positions_;
+    // The vertices (x, y, z, u, v) and indices as given to the driver, for
+    // drawing held-back meshes of one picture together.
+    std::vector<float> vertices_;
+    std::vector<uint16_t> indices_;
     GLuint vao_ = 0;
     GLuint vbo_ = 0;
     GLuint ibo_ = 0;

@@ -155,7 +155,10 @@ void Window::drawableSize(int& width, int& height) const { SDL_GL_GetDrawableSiz
 
 void Window::makeCurrent() { SDL_GL_MakeCurrent(sdl(window_), static_cast<SDL_GLContext>(context_)); }
 
-void Window::swapBuffers() { SDL_GL_SwapWindow(sdl(window_)); }
+void Window::swapBuffers() {
+    flushDrawing();
+    SDL_GL_SwapWindow(sdl(window_));
+}
 
 bool Window::setVSync(bool on) { return SDL_GL_SetSwapInterval(on ? 1 : 0) == 0; }
 

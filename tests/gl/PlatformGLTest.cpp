@@ -9,6 +9,7 @@
 #include "platform/image/ImageLimits.h"
 #include "platform/gl/Camera.h"
 #include "platform/gl/Draw.h"
+#include "platform/gl/GL.h"
 #include "platform/gl/Texture.h"
 #include "tests/gl/harness/GLHarness.h"
 #include "tests/support/Clips.h"
@@ -281,7 +282,54 @@ TEST_F(PlatformGL, AReorderingBatchDrawsThePictureOfDrawingInOrder) {
     EXPECT_FALSE(pixelAt(grouped, 12, 34) == pixelAt(grouped, 6, 34));  // the overlap shows both
 }
 
-// Areas drawn in one draw give the picture of drawing them one by one, overlaps included.
+// Textured planes seen in perspective, each turned and tinted its own way,
+// two pictures by turns, some overlapping: held back by a reordering batch and
+// issued together by picture, they give the picture of drawing each at once.
+TEST_F(PlatformGL, PerspectiveMeshesDrawnTogetherMatchTheirOwnDraws) {
+    std::vector<std::shared_ptr<platform::Texture>> pictures;
+    for (int p = 0; p < 2; ++p) {
+        platform::Image image;
+        image.width = image.height = 8;
+        image.pixels.resize(8 * 8 * 4);
+        for (size_t i = 0; i < image.pixels.size(); ++i)
+            image.pixels[i] = static_cast<uint8_t>((i * (37 + 20 * p) + 11) % 256);
+        pictures.push_back(platform::Texture::create(image));
+        ASSERT_TRUE(pictures.back());
+    }
+    platform::CameraPersp cam;
+    cam.setPerspective(40.0f, 1.0f, 0.1f, 100.0f);
+    cam.lookAt(glm::vec3(0, -2, 0), glm::vec3(0, 0, 0));
+    std::vector<std::shared_ptr<platform::Mesh>> planes;
+    for (int i = 0; i < 10; ++i) {
+        planes.push_back(platform::Mesh::plane(0.22f, 0.3f, glm::vec3(-0.5f + 0.11f * i, 0.0f, i % 2 ? 0.2f : -0.15f)));
+        ASSERT_TRUE(planes.back());
+    }
+    auto drawAll = [&] {
+        platform::ScopedMatrices keep;
+        platform::setMatrices(cam);
+        for (size_t i = 0; i < planes.size(); ++i) {
+            platform::ScopedMatrices own;
+            platform::rotate(0.3f * static_cast<float>(i) - 1.2f, glm::vec3(1.0f, 0.0f, 0.0f));
+            platform::ScopedColor tint(glm::vec4(1.0f, 1.0f - 0.07f * i, 0.5f + 0.05f * i, 0.6f + 0.04f * i));
+            planes[i]->draw(pictures[i % 2].get());
+        }
+    };
+    beginTarget(64, 64, glm::vec4(0.2f, 0.1f, 0.3f, 1.0f));
+    drawAll();
+    const auto each = readTarget();
+    beginTarget(64, 64, glm::vec4(0.2f, 0.1f, 0.3f, 1.0f));
+    {
+        platform::DrawBatch batch(true);
+        drawAll();
+    }
+    const auto together = readTarget();
+    EXPECT_EQ(together.pixels, each.pixels);
+    EXPECT_FALSE(pixelAt(together, 32, 32) == (Rgba{51, 26, 77, 255}));  // something was drawn
+}
+
+// Quads of one picture in several colours, drawn one after another, go out as
+// one draw; they give the picture of drawing each in a draw of its own (a
+// finished drawing in between), overlaps included. So do areas in one draw.
 TEST_F(PlatformGL, TextureAreasInOneDrawMatchOneDrawEach) {
     platform::Image image;
     image.width = image.height = 8;
@@ -295,11 +343,30 @@ TEST_F(PlatformGL, TextureAreasInOneDrawMatchOneDrawEach) {
     platform::ScopedMatrices keep;
     platform::setMatricesWindow(32, 32);
     beginTarget(32, 32, glm::vec4(0.1f, 0.3f, 0.2f, 1.0f));
-    for (size_t i = 0; i < sources.size(); ++i) platform::drawTexture(*tex, sources[i], dests[i]);
+    for (size_t i = 0; i < sources.size(); ++i) {
+        platform::drawTexture(*tex, sources[i], dests[i]);
+        platform::finishDrawing();
+    }
     const auto each = readTarget();
     beginTarget(32, 32, glm::vec4(0.1f, 0.3f, 0.2f, 1.0f));
     platform::drawTextureAreas(*tex, sources.data(), dests.data(), sources.size());
     EXPECT_EQ(readTarget().pixels, each.pixels);
+
+    const glm::vec4 colours[3] = {{1.0f, 0.2f, 0.2f, 0.9f}, {0.3f, 1.0f, 0.4f, 0.5f}, {0.9f, 0.8f, 1.0f, 0.7f}};
+    auto drawTinted = [&](bool finishEach) {
+        for (size_t i = 0; i < sources.size(); ++i) {
+            platform::ScopedColor own(colours[i]);
+            platform::drawTexture(*tex, sources[i], dests[i]);
+            if (finishEach) platform::finishDrawing();
+        }
+    };
+    beginTarget(32, 32, glm::vec4(0.1f, 0.3f, 0.2f, 1.0f));
+    drawTinted(true);
+    const auto tintedEach = readTarget();
+    beginTarget(32, 32, glm::vec4(0.1f, 0.3f, 0.2f, 1.0f));
+    drawTinted(false);
+    EXPECT_EQ(readTarget().pixels, tintedEach.pixels);
+    EXPECT_NE(tintedEach.pixels, each.pixels);
 }
 
 // A mipmapped texture builds its mipmaps only when it is first drawn smaller
