@@ -180,12 +180,48 @@ void changed() { ++g.matricesVersion; }
 
 bool batchKnows() { return g.batchDepth > 0 && g.bound.known; }
 
+void bindProgram() {
+    if (!batchKnows() || g.bound.program != g.program) glUseProgram(g.program);
+    g.bound.program = g.program;
+}
+
+void sendTint(const glm::vec4& tint) {
+    if (tint != g.uploadedTint) {
+        g.uploadedTint = tint;
+        glUniform4fv(g.locTint, 1, glm::value_ptr(tint));
+    }
+}
+
+void sendFlip(float flip) {
+    if (flip != g.uploadedFlip) {
+        g.uploadedFlip = flip;
+        glUniform1f(g.locFlip, flip);
+    }
+}
+
+// The tint and flip for a draw that samples the picture on unit 0, bound there.
+void useUnit0(GLuint texture, float flip, const glm::vec4& tint) {
+    sendTint(tint);
+    sendFlip(flip);
+    if (g.uploadedUnit != 0.0f) {
+        g.uploadedUnit = 0.0f;
+        glUniform1f(g.locUnit, 0.0f);
+    }
+    g.bound.lastUnit = 0;
+    if (!batchKnows()) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture);
+    } else if (g.bound.texture != texture) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+    }
+    g.bound.texture = texture;
+}
+
 // Binds the program and sets its uniforms for a draw with the texture (the
 // white one without). Inside a batch only what changed since the last draw is
 // sent; the driver revalidates its state for every change it is told of.
 void useProgram(const Texture* texture) {
-    const bool known = batchKnows();
-    if (!known || g.bound.program != g.program) glUseProgram(g.program);
+    bindProgram();
     if (g.matricesSeen != g.matricesVersion) {
         g.matricesSeen = g.matricesVersion;
         const glm::mat4 mvp = g.m.projection * g.m.view * g.m.model;
@@ -194,29 +230,7 @@ void useProgram(const Texture* texture) {
             glUniformMatrix4fv(g.locMatrix, 1, GL_FALSE, glm::value_ptr(mvp));
         }
     }
-    if (g.colour != g.uploadedTint) {
-        g.uploadedTint = g.colour;
-        glUniform4fv(g.locTint, 1, glm::value_ptr(g.colour));
-    }
-    const float flip = (texture && !texture->topDown()) ? 1.0f : 0.0f;
-    if (flip != g.uploadedFlip) {
-        g.uploadedFlip = flip;
-        glUniform1f(g.locFlip, flip);
-    }
-    if (g.uploadedUnit != 0.0f) {
-        g.uploadedUnit = 0.0f;
-        glUniform1f(g.locUnit, 0.0f);
-    }
-    g.bound.lastUnit = 0;
-    const GLuint id = texture ? texture->id() : g.white;
-    if (!known) {
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, id);
-    } else if (g.bound.texture != id) {
-        glBindTexture(GL_TEXTURE_2D, id);
-    }
-    g.bound.program = g.program;
-    g.bound.texture = id;
+    useUnit0(texture ? texture->id() : g.white, (texture && !texture->topDown()) ? 1.0f : 0.0f, g.colour);
 }
 
 void useVertexArray(GLuint vao) {
@@ -239,17 +253,10 @@ void sendMatrix(const glm::mat4& m) {
 // the previous draw did not use.
 void prepareMeshDraw(GLuint texture, float flip, const glm::mat4& matrix, const glm::vec4& tint) {
     const bool known = batchKnows();
-    if (!known || g.bound.program != g.program) glUseProgram(g.program);
-    g.bound.program = g.program;
+    bindProgram();
     sendMatrix(matrix);
-    if (tint != g.uploadedTint) {
-        g.uploadedTint = tint;
-        glUniform4fv(g.locTint, 1, glm::value_ptr(tint));
-    }
-    if (flip != g.uploadedFlip) {
-        g.uploadedFlip = flip;
-        glUniform1f(g.locFlip, flip);
-    }
+    sendTint(tint);
+    sendFlip(flip);
     int unit = 0;
     if (!known) {
         glActiveTexture(GL_TEXTURE0);
@@ -377,32 +384,9 @@ void flushMeshes() {
 // more than the draw itself on the software renderer.
 void issueStream(GLenum mode, const float* data, int vertexCount, GLuint texture, float flip,
                  const glm::mat4& matrix) {
-    const bool known = batchKnows();
-    if (!known || g.bound.program != g.program) glUseProgram(g.program);
-    g.bound.program = g.program;
+    bindProgram();
     sendMatrix(matrix);
-    // The colour is the vertices' own.
-    const glm::vec4 white(1.0f);
-    if (g.uploadedTint != white) {
-        g.uploadedTint = white;
-        glUniform4fv(g.locTint, 1, glm::value_ptr(white));
-    }
-    if (flip != g.uploadedFlip) {
-        g.uploadedFlip = flip;
-        glUniform1f(g.locFlip, flip);
-    }
-    if (g.uploadedUnit != 0.0f) {
-        g.uploadedUnit = 0.0f;
-        glUniform1f(g.locUnit, 0.0f);
-    }
-    g.bound.lastUnit = 0;
-    if (!known) {
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, texture);
-    } else if (g.bound.texture != texture) {
-        glBindTexture(GL_TEXTURE_2D, texture);
-    }
-    g.bound.texture = texture;
+    useUnit0(texture, flip, glm::vec4(1.0f));  // the colour is the vertices' own
     useVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     const GLsizeiptr bytes = static_cast<GLsizeiptr>(vertexCount) * kStreamFloats * sizeof(float);

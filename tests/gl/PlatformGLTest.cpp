@@ -22,6 +22,15 @@ namespace {
 
 class PlatformGL : public gltest::GLFixture {};
 
+// A size x size picture whose bytes run through (i * step + start) mod 256.
+platform::Image patternImage(int size, int step, int start) {
+    platform::Image image;
+    image.width = image.height = size;
+    image.pixels.resize(static_cast<size_t>(size) * size * 4);
+    for (size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = static_cast<uint8_t>((i * step + start) % 256);
+    return image;
+}
+
 TEST_F(PlatformGL, ContextIsCoreProfile32OrLater) {
     GLint major = 0, minor = 0, mask = 0;
     glGetIntegerv(GL_MAJOR_VERSION, &major);
@@ -288,12 +297,7 @@ TEST_F(PlatformGL, AReorderingBatchDrawsThePictureOfDrawingInOrder) {
 TEST_F(PlatformGL, PerspectiveMeshesDrawnTogetherMatchTheirOwnDraws) {
     std::vector<std::shared_ptr<platform::Texture>> pictures;
     for (int p = 0; p < 2; ++p) {
-        platform::Image image;
-        image.width = image.height = 8;
-        image.pixels.resize(8 * 8 * 4);
-        for (size_t i = 0; i < image.pixels.size(); ++i)
-            image.pixels[i] = static_cast<uint8_t>((i * (37 + 20 * p) + 11) % 256);
-        pictures.push_back(platform::Texture::create(image));
+        pictures.push_back(platform::Texture::create(patternImage(8, 37 + 20 * p, 11)));
         ASSERT_TRUE(pictures.back());
     }
     platform::CameraPersp cam;
@@ -331,11 +335,7 @@ TEST_F(PlatformGL, PerspectiveMeshesDrawnTogetherMatchTheirOwnDraws) {
 // one draw; they give the picture of drawing each in a draw of its own (a
 // finished drawing in between), overlaps included. So do areas in one draw.
 TEST_F(PlatformGL, TextureAreasInOneDrawMatchOneDrawEach) {
-    platform::Image image;
-    image.width = image.height = 8;
-    image.pixels.resize(8 * 8 * 4);
-    for (size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = static_cast<uint8_t>((i * 53 + 7) % 256);
-    auto tex = platform::Texture::create(image);
+    auto tex = platform::Texture::create(patternImage(8, 53, 7));
     ASSERT_TRUE(tex);
     const std::vector<platform::Rectf> sources = {{0, 0, 4, 4}, {2, 1, 8, 8}, {1, 3, 3, 7}};
     const std::vector<platform::Rectf> dests = {{2, 2, 14, 14}, {8, 5, 20.5f, 17}, {4, 10, 9, 30}};
@@ -372,10 +372,7 @@ TEST_F(PlatformGL, TextureAreasInOneDrawMatchOneDrawEach) {
 // A mipmapped texture builds its mipmaps only when it is first drawn smaller
 // than its size, and draws as one built at once both ways.
 TEST_F(PlatformGL, MipmapsAreBuiltWhenATextureIsFirstDrawnSmaller) {
-    platform::Image image;
-    image.width = image.height = 16;
-    image.pixels.resize(16 * 16 * 4);
-    for (size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = static_cast<uint8_t>((i * 37) % 256);
+    const platform::Image image = patternImage(16, 37, 0);
     auto lazy = platform::Texture::create(image, platform::TextureFormat::mipmapped());
     platform::TextureFormat eager = platform::TextureFormat::mipmapped();
     eager.mipmapWhenMinified = false;
