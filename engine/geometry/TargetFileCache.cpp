@@ -13,12 +13,19 @@ TargetFileCache::~TargetFileCache() { gCurrent = outer_; }
 
 TargetFileCache* TargetFileCache::current() { return gCurrent; }
 
+// What the map holds for the path, read with read the first time.
+template <typename Value>
+const Value& TargetFileCache::readOnce(std::map<std::string, Value>& map, const std::string& path,
+                                       Value (*read)(const std::string&)) {
+    auto found = map.find(path);
+    if (found != map.end()) return found->second;
+    ++filesRead_;
+    return map.emplace(path, read(path)).first->second;
+}
+
 const TargetFileCache::ScreenLengths& TargetFileCache::screenSettings(const std::string& path,
                                                                       ScreenLengths (*parse)(const std::string&)) {
-    auto found = screens_.find(path);
-    if (found != screens_.end()) return found->second;
-    ++filesRead_;
-    return screens_.emplace(path, parse(path)).first->second;
+    return readOnce(screens_, path, parse);
 }
 
 const TargetFileCache::Records& TargetFileCache::records(const std::u16string& path, bool isObject) {
@@ -41,10 +48,7 @@ const TargetFileCache::Records& TargetFileCache::records(const std::u16string& p
 
 const TargetFileCache::ZoneScale& TargetFileCache::zoneScale(const std::string& path,
                                                               ZoneScale (*read)(const std::string&)) {
-    auto found = zoneScales_.find(path);
-    if (found != zoneScales_.end()) return found->second;
-    ++filesRead_;
-    return zoneScales_.emplace(path, read(path)).first->second;
+    return readOnce(zoneScales_, path, read);
 }
 
 const std::u16string& TargetFileCache::workingFolder() {

@@ -58,6 +58,9 @@ public:
     int filesRead() const { return filesRead_; }
 
 private:
+    template <typename Value>
+    const Value& readOnce(std::map<std::string, Value>& map, const std::string& path,
+                          Value (*read)(const std::string&));
     TargetFileCache* outer_ = nullptr;
     std::map<std::string, ScreenLengths> screens_;
     std::map<std::pair<std::u16string, bool>, Records> records_;

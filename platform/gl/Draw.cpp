@@ -293,6 +293,18 @@ void issue(const PendingDraw& d) {
     else glDrawElements(GL_TRIANGLES, d.count, GL_UNSIGNED_SHORT, nullptr);
 }
 
+// Writes floats at the start of a streamed buffer, whose storage is kept and
+// grown (at least doubled) only when it is too small.
+void upload(GLuint vbo, GLsizeiptr& capacity, const float* data, size_t floats) {
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    const GLsizeiptr bytes = static_cast<GLsizeiptr>(floats * sizeof(float));
+    if (bytes > capacity) {
+        capacity = std::max<GLsizeiptr>(bytes, std::max<GLsizeiptr>(capacity * 2, 64 * 1024));
+        glBufferData(GL_ARRAY_BUFFER, capacity, nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, data);
+}
+
 // Issues a run of held-back draws of one picture, in their order. Two or more
 // go out as one draw: their triangles, vertex by vertex in index order, each
 // vertex with its mesh's tint and matrix, which the program applies as it
@@ -322,13 +334,7 @@ void issueRun(const std::vector<PendingDraw>& draws, const std::vector<uint32_t>
     const PendingDraw& first = draws[run.front()];
     prepareMeshDraw(first.texture, first.flip, glm::mat4(1.0f), glm::vec4(1.0f));
     useVertexArray(g.runVao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.runVbo);
-    const GLsizeiptr bytes = static_cast<GLsizeiptr>(v.size() * sizeof(float));
-    if (bytes > g.runCapacity) {
-        g.runCapacity = std::max<GLsizeiptr>(bytes, std::max<GLsizeiptr>(g.runCapacity * 2, 64 * 1024));
-        glBufferData(GL_ARRAY_BUFFER, g.runCapacity, nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, v.data());
+    upload(g.runVbo, g.runCapacity, v.data(), v.size());
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertexCount));
 }
 
@@ -378,8 +384,7 @@ void flushMeshes() {
 
 // Draws vertices (x, y, z, u, v, r, g, b, a) from the shared stream buffer,
 // with the matrix, picture (the white one without) and flip given. The
-// buffer's storage is kept and written over, grown when a draw needs more.
-// The drawing program, its vertex array and the texture of unit 0 stay bound
+// drawing program, its vertex array and the texture of unit 0 stay bound
 // afterwards: asking the driver for the previous bindings on every draw costs
 // more than the draw itself on the software renderer.
 void issueStream(GLenum mode, const float* data, int vertexCount, GLuint texture, float flip,
@@ -388,13 +393,7 @@ void issueStream(GLenum mode, const float* data, int vertexCount, GLuint texture
     sendMatrix(matrix);
     useUnit0(texture, flip, glm::vec4(1.0f));  // the colour is the vertices' own
     useVertexArray(g.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    const GLsizeiptr bytes = static_cast<GLsizeiptr>(vertexCount) * kStreamFloats * sizeof(float);
-    if (bytes > g.streamCapacity) {
-        g.streamCapacity = std::max<GLsizeiptr>(bytes, std::max<GLsizeiptr>(g.streamCapacity * 2, 64 * 1024));
-        glBufferData(GL_ARRAY_BUFFER, g.streamCapacity, nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, data);
+    upload(g.vbo, g.streamCapacity, data, static_cast<size_t>(vertexCount) * kStreamFloats);
     glDrawArrays(mode, 0, vertexCount);
 }
 
@@ -476,32 +475,27 @@ void quad(const Rectf& d, float u0, float v0, float u1, float v1, const Texture*
     drawStream(GL_TRIANGLE_STRIP, v, 4, texture);
 }
 
-// Points the bound vertex array at the bound buffer: vertices of (x, y, z,
-// u, v), and with colours of (r, g, b, a) after them. Without, the colour
-// input keeps its constant white.
-void setAttribs(bool withColour) {
-    const GLsizei stride = (withColour ? kStreamFloats : 5) * sizeof(float);
-    glEnableVertexAttribArray(kAttribPosition);
-    glVertexAttribPointer(kAttribPosition, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(kAttribTexCoord);
-    glVertexAttribPointer(kAttribTexCoord, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
-    if (withColour) {
-        glEnableVertexAttribArray(kAttribColour);
-        glVertexAttribPointer(kAttribColour, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(5 * sizeof(float)));
-    }
-}
+// The vertex layouts of this layer's vertex arrays.
+enum class Layout {
+    Mesh,    // x, y, z, u, v
+    Stream,  // then the colour's r, g, b, a
+    MeshRun  // then also the matrix's 16 (kMeshRunFloats in all)
+};
 
-// The vertex array of held-back meshes drawn together: kMeshRunFloats a vertex.
-void setRunAttribs() {
-    const GLsizei stride = kMeshRunFloats * sizeof(float);
-    const auto at = [](int floats) { return reinterpret_cast<const void*>(floats * sizeof(float)); };
+// Points the bound vertex array at the bound buffer in the layout given. An
+// input the layout lacks keeps its constant: white, and the identity matrix.
+void setAttribs(Layout layout) {
+    const int floats = layout == Layout::Mesh ? 5 : layout == Layout::Stream ? kStreamFloats : kMeshRunFloats;
+    const GLsizei stride = floats * sizeof(float);
+    const auto at = [](int offset) { return reinterpret_cast<const void*>(offset * sizeof(float)); };
     glEnableVertexAttribArray(kAttribPosition);
     glVertexAttribPointer(kAttribPosition, 3, GL_FLOAT, GL_FALSE, stride, at(0));
     glEnableVertexAttribArray(kAttribTexCoord);
     glVertexAttribPointer(kAttribTexCoord, 2, GL_FLOAT, GL_FALSE, stride, at(3));
+    if (layout == Layout::Mesh) return;
     glEnableVertexAttribArray(kAttribColour);
     glVertexAttribPointer(kAttribColour, 4, GL_FLOAT, GL_FALSE, stride, at(5));
+    if (layout == Layout::Stream) return;
     for (GLuint column = 0; column < 4; ++column) {
         glEnableVertexAttribArray(kAttribMatrix + column);
         glVertexAttribPointer(kAttribMatrix + column, 4, GL_FLOAT, GL_FALSE, stride, at(9 + 4 * int(column)));
@@ -564,12 +558,12 @@ bool initDrawing() {
     glGenBuffers(1, &g.vbo);
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    setAttribs(true);
+    setAttribs(Layout::Stream);
     glGenVertexArrays(1, &g.runVao);
     glGenBuffers(1, &g.runVbo);
     glBindVertexArray(g.runVao);
     glBindBuffer(GL_ARRAY_BUFFER, g.runVbo);
-    setRunAttribs();
+    setAttribs(Layout::MeshRun);
     glBindVertexArray(static_cast<GLuint>(prevVao));
     // What a vertex array without colours or matrices gives: white, and the
     // identity, which leaves the position as it is to the last bit.
@@ -911,7 +905,7 @@ std::shared_ptr<Mesh> Mesh::create(const std::vector<MeshVertex>& vertices, cons
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m->ibo_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(),
                  GL_STATIC_DRAW);
-    setAttribs(false);
+    setAttribs(Layout::Mesh);
     glBindVertexArray(static_cast<GLuint>(prevVao));
     return m;
 }
@@ -939,7 +933,7 @@ std::shared_ptr<Mesh> Mesh::plane(float width, float height, const glm::vec3& c)
                      GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, block.ibo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(indices), indices, GL_STATIC_DRAW);
-        setAttribs(false);
+        setAttribs(Layout::Mesh);
         for (int slot = kPlanesPerBlock - 1; slot >= 0; --slot) block.free.push_back(slot);
         g.planeBlocks.push_back(std::move(block));
     }

@@ -14,7 +14,8 @@ void setDefaultState();
 // Tells the drawing code that a texture or vertex-array binding changed (or a
 // bound object went), so a batch binds again before its next draw.
 void forgetDrawBindings();
-// Issues the mesh draws a reordering batch holds back: called before anything
-// that changes or reads what they would draw with or into.
+// Issues the draws held back (a reordering batch's meshes, streamed quads of
+// one picture): called before anything that changes or reads what they would
+// draw with or into.
 void flushDrawing();
 }  // namespace platform

@@ -3,6 +3,8 @@
 #include <epoxy/gl.h>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -20,7 +22,23 @@ using gltest::Rgba;
 
 namespace {
 
-class PlatformGL : public gltest::GLFixture {};
+class PlatformGL : public gltest::GLFixture {
+protected:
+    // 64 x 64 pictures of draw() over the clear colour: drawn as it comes, and
+    // inside a reordering batch.
+    std::pair<platform::Image, platform::Image> inOrderAndBatched(const std::function<void()>& draw,
+                                                                  const glm::vec4& clear) {
+        beginTarget(64, 64, clear);
+        draw();
+        platform::Image inOrder = readTarget();
+        beginTarget(64, 64, clear);
+        {
+            platform::DrawBatch batch(true);
+            draw();
+        }
+        return {inOrder, readTarget()};
+    }
+};
 
 // A size x size picture whose bytes run through (i * step + start) mod 256.
 platform::Image patternImage(int size, int step, int start) {
@@ -278,15 +296,7 @@ TEST_F(PlatformGL, AReorderingBatchDrawsThePictureOfDrawingInOrder) {
         platform::setMatricesWindow(64, 64);
         for (size_t i = 0; i < meshes.size(); ++i) meshes[i]->draw(textures[i % 3].get());
     };
-    beginTarget(64, 64, glm::vec4(0.2f, 0.2f, 0.2f, 1.0f));
-    drawAll();
-    const auto inOrder = readTarget();
-    beginTarget(64, 64, glm::vec4(0.2f, 0.2f, 0.2f, 1.0f));
-    {
-        platform::DrawBatch batch(true);
-        drawAll();
-    }
-    const auto grouped = readTarget();
+    const auto [inOrder, grouped] = inOrderAndBatched(drawAll, glm::vec4(0.2f, 0.2f, 0.2f, 1.0f));
     EXPECT_EQ(grouped.pixels, inOrder.pixels);
     EXPECT_FALSE(pixelAt(grouped, 12, 34) == pixelAt(grouped, 6, 34));  // the overlap shows both
 }
@@ -318,15 +328,7 @@ TEST_F(PlatformGL, PerspectiveMeshesDrawnTogetherMatchTheirOwnDraws) {
             planes[i]->draw(pictures[i % 2].get());
         }
     };
-    beginTarget(64, 64, glm::vec4(0.2f, 0.1f, 0.3f, 1.0f));
-    drawAll();
-    const auto each = readTarget();
-    beginTarget(64, 64, glm::vec4(0.2f, 0.1f, 0.3f, 1.0f));
-    {
-        platform::DrawBatch batch(true);
-        drawAll();
-    }
-    const auto together = readTarget();
+    const auto [each, together] = inOrderAndBatched(drawAll, glm::vec4(0.2f, 0.1f, 0.3f, 1.0f));
     EXPECT_EQ(together.pixels, each.pixels);
     EXPECT_FALSE(pixelAt(together, 32, 32) == (Rgba{51, 26, 77, 255}));  // something was drawn
 }
