@@ -70,18 +70,13 @@ int TargetManager::onShot(float& x, float& y) {
     record.y = y;
     int taken = -1;
     int zone = 0;
-    int added = 0;
     float dx = 0.0f, dy = 0.0f;
     for (size_t i = 0; i < targets_.size(); ++i) {
         targets_[i]->ballisticOffset(dx, dy, lane_);
         bool done = false, inBox = false, onImage = false;
         int pixelX = 0, pixelY = 0;
-        const int before = targets_[i]->score();
-        const int hitsBefore = targets_[i]->hits();
         const bool took = targets_[i]->hitTest(x + dx, y + dy, done, zone, pixelX, pixelY, inBox, onImage);
         if (took && onImage) {
-            added = targets_[i]->score() - before;
-            record.hit = targets_[i]->hits() > hitsBefore;
             if (done) finished_.push_back(static_cast<int>(i));
             taken = static_cast<int>(i);
             break;
@@ -94,8 +89,7 @@ int TargetManager::onShot(float& x, float& y) {
         const FloatRect& r = targets_[static_cast<size_t>(taken)]->drawnRect();
         record.u = r.width() != 0.0f ? (x - r.x1) / r.width() : 0.0f;
         record.v = r.height() != 0.0f ? (y - r.y1) / r.height() : 0.0f;
-        // The target's own record decides: a take outside every zone adds nothing.
-        record.score = added;
+        record.score = zone;
     }
     auto timer = getTimer();
     record.time = timer ? timer->elapsed(false) : 0.0f;
@@ -140,26 +134,20 @@ void TargetManager::reset() {
 void TargetManager::storeShots() const {
     auto runData = getRunData();
     if (!runData) return;
-    // A take that the target did not count is a miss of record.
-    for (const LaneShot& s : shots_)
-        runData->addShot(lane_, s.u, s.v, s.x, s.y, s.hit ? s.targetIndex : -1, s.score, s.time);
+    for (const LaneShot& s : shots_) runData->addShot(lane_, s.u, s.v, s.x, s.y, s.targetIndex, s.score, s.time);
 }
 
 int TargetManager::hitCount() const {
     int n = 0;
-    for (const auto& target : targets_) n += target->hits();
+    for (const LaneShot& s : shots_) n += s.targetIndex != -1 ? 1 : 0;
     return n;
 }
 
-int TargetManager::missCount() const {
-    int n = 0;
-    for (const LaneShot& s : shots_) n += s.hit ? 0 : 1;
-    return n;
-}
+int TargetManager::missCount() const { return static_cast<int>(shots_.size()) - hitCount(); }
 
 int TargetManager::scoreSum() const {
     int sum = 0;
-    for (const auto& target : targets_) sum += target->score();
+    for (const LaneShot& s : shots_) sum += s.score;
     return sum;
 }
 

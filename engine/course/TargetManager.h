@@ -21,9 +21,10 @@ class Target;
 struct LaneShot {
     float u = 0.0f, v = 0.0f;  // inside the taken target's drawn rectangle, 0 for a miss
     float x = 0.0f, y = 0.0f;  // stage layout, lane offsets applied, ballistic shift not applied
-    int targetIndex = -1;
-    int score = 0;             // what the shot added to the taken target's score
-    bool hit = false;          // the taken target counted it as a hit (a take outside every zone does not)
+    int targetIndex = -1;      // the target that took the shot, -1 for a miss
+    // The zone value the taking target gave; 0 or below for a take in a zone
+    // that counts no hit (such a take stays the target's, not a miss), 0 for a miss.
+    int score = 0;
     float time = 0.0f;
 };
 
@@ -39,10 +40,11 @@ public:
     // The targets back to their start, and the lane's shots gone with their figures.
     void reset();
     void storeShots() const;
-    // The lane's figures. The targets hold the score of record (hits() and
-    // score() of each); the lane's hits and score are their sums, and every
-    // other shot is a miss. The review, the course totals and the results all
-    // read these.
+    // The lane's figures, all from the shot records, as the results file, the
+    // range card and the station count them: a hit is a record with a target
+    // (a take in a zone worth 0 or less included), a miss one without, and the
+    // score adds every record's zone value. The targets' own hits() and score()
+    // count only the hits their zones counted.
     int hitCount() const;
     int missCount() const;
     int scoreSum() const;

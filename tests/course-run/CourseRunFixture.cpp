@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "common/File.h"
+#include "engine/course/StationReports.h"
 #include "tests/support/CameraRing.h"
 
 using namespace player;
@@ -59,6 +60,32 @@ std::string courseXml(const CourseSpec& course) {
     }
     out << "\t</Stages>\n</Course>\n";
     return out.str();
+}
+
+std::vector<std::map<std::string, std::string>> resultRows(const std::string& text) {
+    auto fields = [](const std::string& line) {
+        std::vector<std::string> out;
+        std::stringstream in(line);
+        for (std::string field; std::getline(in, field, ',');) {
+            const size_t first = field.find_first_not_of(" \r");
+            const size_t last = field.find_last_not_of(" \r");
+            out.push_back(first == std::string::npos ? std::string() : field.substr(first, last - first + 1));
+        }
+        return out;
+    };
+    std::stringstream in(text);
+    std::string line;
+    std::getline(in, line);
+    const std::vector<std::string> header = fields(line);
+    std::vector<std::map<std::string, std::string>> rows;
+    while (std::getline(in, line)) {
+        const std::vector<std::string> values = fields(line);
+        if (values.empty() || values[0] == "Shot totals") continue;
+        std::map<std::string, std::string> row;
+        for (size_t i = 0; i < header.size() && i < values.size(); ++i) row[header[i]] = values[i];
+        rows.push_back(row);
+    }
+    return rows;
 }
 
 void CourseRun::SetUp() {
@@ -197,6 +224,40 @@ int CourseRun::soundCount(const std::string& name) const {
     int n = 0;
     for (const auto& s : sounds) n += s == name ? 1 : 0;
     return n;
+}
+
+void CourseRunNetworked::beforeEngine() {
+    programFlags = kFlagTestMode | kFlagNetworkMode;
+    // The client listens for a station on loopback only, on a port of its own.
+    testsupport::writeText("../../../Settings/Network.ini", "[Discovery]\nBindAddress = 127.0.0.1\nPort = 0\n");
+    aarAfterStage = false;
+    startToneDelay = 0;
+    setStationReportObserver([this](const std::string& code, const std::string& payload) {
+        if (code == "RNSH") shotReports.push_back(payload);
+        reports.push_back(payload.empty() || code == "RNSH" ? code : code + " " + payload);
+    });
+}
+
+void CourseRunNetworked::TearDown() {
+    setStationReportObserver(nullptr);
+    CourseRun::TearDown();
+}
+
+bool CourseRunNetworked::loadStages(int count, bool instructions) {
+    CourseSpec c;
+    c.stages[0].targets[0].hitsToDisable = 1;
+    if (instructions) c.stages[0].instructions = {"Listen to the station."};
+    for (int i = 1; i < count; ++i) {
+        c.stages.push_back(c.stages[0]);
+        c.stages.back().instructions.clear();
+    }
+    return loadAndStart(c);
+}
+
+bool CourseRunNetworked::loadAndStart(const CourseSpec& spec) {
+    if (!load(spec)) return false;
+    course()->start();  // the station's start
+    return true;
 }
 
 }  // namespace courserun

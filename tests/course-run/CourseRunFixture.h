@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <sys/mman.h>
@@ -65,6 +66,11 @@ struct CourseSpec {
 
 std::string courseXml(const CourseSpec& course);
 
+// The lines of a results file between its header and its totals line, as a
+// plain CSV reader sees them: fields split at commas and trimmed, each named
+// by the header's column.
+std::vector<std::map<std::string, std::string>> resultRows(const std::string& text);
+
 class CourseRun : public ::testing::Test {
 protected:
     static constexpr float kFrame = 1.0f / 60.0f;
@@ -115,6 +121,21 @@ protected:
     std::shared_ptr<ManualTimerClock> clock;
     std::vector<std::string> sounds;
     int windowWidth = 1280, windowHeight = 720;
+};
+
+// The engine in network mode with the station's reports recorded ("CODE" or
+// "CODE payload"; the shot reports as "RNSH").
+class CourseRunNetworked : public CourseRun {
+protected:
+    void beforeEngine() override;
+    void TearDown() override;
+    // A course of `count` stages of one bullseye that one hit ends.
+    bool loadStages(int count, bool instructions);
+    // Loads the course and starts it as the station's "PLAY" does.
+    bool loadAndStart(const CourseSpec& course);
+
+    std::vector<std::string> reports;
+    std::vector<std::string> shotReports;
 };
 
 }  // namespace courserun

@@ -407,46 +407,6 @@ TEST_F(CourseRun, WithoutReviewALaterStageStartsByItselfAndTonesOnlyWithAParTime
     EXPECT_EQ(soundCount("slot 2"), 0);
 }
 
-namespace {
-
-// The engine in network mode with the station's reports recorded ("CODE" or
-// "CODE payload"; the shot reports as "RNSH").
-class CourseRunNetworked : public CourseRun {
-protected:
-    void beforeEngine() override {
-        programFlags = kFlagTestMode | kFlagNetworkMode;
-        // The client listens for a station on loopback only, on a port of its own.
-        testsupport::writeText("../../../Settings/Network.ini", "[Discovery]\nBindAddress = 127.0.0.1\nPort = 0\n");
-        aarAfterStage = false;
-        startToneDelay = 0;
-        setStationReportObserver([this](const std::string& code, const std::string& payload) {
-            if (code == "RNSH") shotReports.push_back(payload);
-            reports.push_back(payload.empty() || code == "RNSH" ? code : code + " " + payload);
-        });
-    }
-    void TearDown() override {
-        setStationReportObserver(nullptr);
-        CourseRun::TearDown();
-    }
-    // A course of `count` stages of one bullseye that one hit ends.
-    bool loadStages(int count, bool instructions) {
-        CourseSpec c;
-        c.stages[0].targets[0].hitsToDisable = 1;
-        if (instructions) c.stages[0].instructions = {"Listen to the station."};
-        for (int i = 1; i < count; ++i) {
-            c.stages.push_back(c.stages[0]);
-            c.stages.back().instructions.clear();
-        }
-        if (!load(c)) return false;
-        course()->start();  // the station's start
-        return true;
-    }
-    std::vector<std::string> reports;
-    std::vector<std::string> shotReports;
-};
-
-}  // namespace
-
 TEST_F(CourseRunNetworked, TheStationHearsEveryStateOfACourseWithoutReview) {
     ASSERT_TRUE(loadStages(2, true));
     EXPECT_EQ(stage()->getState(), StageInstructions);
