@@ -167,6 +167,9 @@ void StageManager::startStage() {
 }
 
 void StageManager::nextStage() {
+    // A stage is left only after its completion recorded its results.
+    auto stage = getCurrentStage();
+    if (stage && !stage->isCompleted()) return;
     reviewShown_ = false;
     if (auto menu = getMenuManager()) {
         if (menu->activeRequest() != -1) menu->close(false);

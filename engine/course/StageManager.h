@@ -35,6 +35,8 @@ public:
     bool init();
     bool load(const tinyxml2::XMLElement* stagesElement);
     void startStage();
+    // On to the next stage, or the end of the course after the last one; only
+    // from a completed stage.
     void nextStage();
     void completeStage();
     void abortCourse();

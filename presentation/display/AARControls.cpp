@@ -115,37 +115,39 @@ std::shared_ptr<AARControls> AARControls::create() {
 }
 
 bool AARControls::mouseDown(int x, int y) {
-    if (inside(buttons[Decrease].destination, x, y)) {
-        if (buttons[Decrease].disabled) return true;
-        const int r = reviewStage;
-        setReviewStage(r - 1);
-        buttons[Decrease].disabled = isReviewAtFirstStage();
-        auto course = getCourse();
-        if (course && r - 1 >= 0) {
-            if (auto stage = course->stage(r - 1)) stage->reviewTarget = 0;
-            refresh();
+    // Only what the operator sees takes a press: a button that is not drawn
+    // (continue or print while target zoom is on during shooting, say) leaves
+    // the press to the targets.
+    auto course = getCourse();
+    const bool shown = course && course->stageManager() && course->stageManager()->isReviewShown();
+    for (int arrow : {Decrease, Increase}) {
+        if (isDrawn(arrow, shown) && inside(buttons[arrow].destination, x, y)) {
+            stepReviewStage(arrow);
+            return true;
         }
-        return true;
-    }
-    if (inside(buttons[Increase].destination, x, y)) {
-        if (buttons[Increase].disabled) return true;
-        const int r = reviewStage;
-        setReviewStage(r + 1);
-        buttons[Increase].disabled = isReviewAtLastStage();
-        auto course = getCourse();
-        if (course && r + 1 < course->stageCount()) {
-            if (auto stage = course->stage(r + 1)) stage->reviewTarget = 0;
-            refresh();
-        }
-        return true;
     }
     for (int i = 0; i < 6; ++i) {
-        if (inside(buttons[i].destination, x, y)) {
+        if (isDrawn(i, shown) && inside(buttons[i].destination, x, y)) {
             doAction(i);
             return true;
         }
     }
     return false;
+}
+
+void AARControls::stepReviewStage(int arrow) {
+    bool (*atEnd)() = arrow == Decrease ? isReviewAtFirstStage : isReviewAtLastStage;
+    AARButton& b = buttons[arrow];
+    b.disabled = atEnd();
+    if (b.disabled) return;
+    const int r = reviewStage + (arrow == Decrease ? -1 : 1);
+    setReviewStage(r);
+    b.disabled = atEnd();
+    auto course = getCourse();
+    if (course && r >= 0 && r < course->stageCount()) {
+        if (auto stage = course->stage(r)) stage->reviewTarget = 0;
+        refresh();
+    }
 }
 
 void AARControls::doAction(int i) {
@@ -222,24 +224,32 @@ void AARControls::refresh() {
     buttons[Zoom].alternate = targetZoom;
 }
 
+bool AARControls::isDrawn(int i, bool shown) const {
+    switch (i) {
+        case PreviousTarget:
+        case Zoom:
+        case Exit:
+        case NextTarget: return shown || buttons[Zoom].alternate || !buttons[i].reviewOnly;
+        case Print:
+        case Continue:
+        case Decrease:
+        case Increase: break;
+        default: return false;
+    }
+    // Print, continue and the stage arrows belong to courses that name a range card.
+    auto course = getCourse();
+    if (!course || course->rangeCardName().empty() || !course->stageManager()) return false;
+    const bool last = course->currentStageIndex() >= course->stageCount() - 1;
+    if (i == Print) return course->stageManager()->isReviewShown() && last;
+    if (i == Continue) return shown && !last;
+    return shown && last;
+}
+
 void AARControls::draw(bool shown) {
     reviewShown = shown;
-    bool last = false, courseEnd = false, canContinue = false;
-    auto course = getCourse();
-    if (course && !course->rangeCardName().empty() && course->stageManager()) {
-        last = course->currentStageIndex() >= course->stageCount() - 1;
-        courseEnd = course->stageManager()->isReviewShown() && last;
-        canContinue = shown && !last;
-    }
-    for (int i = 0; i < 6; ++i) {
-        const AARButton& b = buttons[i];
-        bool visible;
-        if (i == Print) visible = courseEnd;
-        else if (i == Continue) visible = canContinue;
-        else visible = shown || buttons[Zoom].alternate || !b.reviewOnly;
-        if (visible) drawButton(b);
-    }
-    if (shown && last) {
+    for (int i = 0; i < 6; ++i)
+        if (isDrawn(i, shown)) drawButton(buttons[i]);
+    if (isDrawn(Decrease, shown)) {
         buttons[Decrease].disabled = isReviewAtFirstStage();
         drawButton(buttons[Decrease]);
         buttons[Increase].disabled = isReviewAtLastStage();

@@ -28,8 +28,12 @@ public:
 
     static std::shared_ptr<AARControls> create();
 
+    // A press on a drawn button runs it (a disabled one only takes the press);
+    // a press anywhere else, a button's empty place included, is not taken.
     bool mouseDown(int x, int y);
     void draw(bool reviewShown);
+    // Whether button i is drawn while the review is shown or not.
+    bool isDrawn(int i, bool reviewShown) const;
     void refresh();
     void doAction(int index);
 
@@ -43,6 +47,7 @@ public:
 
 private:
     AARControls() = default;
+    void stepReviewStage(int arrow);
     void drawButton(const AARButton& button) const;
 };
 
