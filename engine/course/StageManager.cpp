@@ -167,6 +167,9 @@ void StageManager::startStage() {
 }
 
 void StageManager::nextStage() {
+    // Once the course is over its end has been told and the course window
+    // asked for; a later Space or "CONT" asks again for nothing.
+    if (current_ >= getStageCount()) return;
     // A stage is left only after its completion recorded its results.
     auto stage = getCurrentStage();
     if (stage && !stage->isCompleted()) return;

@@ -36,7 +36,7 @@ public:
     bool load(const tinyxml2::XMLElement* stagesElement);
     void startStage();
     // On to the next stage, or the end of the course after the last one; only
-    // from a completed stage.
+    // from a completed stage, and nothing once the course is over.
     void nextStage();
     void completeStage();
     void abortCourse();

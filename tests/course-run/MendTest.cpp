@@ -1,7 +1,9 @@
 // Objects, single completion, the review, the time-stamp label, the review
-// stage of a new course, each lane's own bullet drop, and course files with
-// unknown images, bad numbers or missing elements.
+// stage of a new course, a course's end told once, each lane's own bullet
+// drop, and course files with unknown images, bad numbers or missing elements.
 #include "tests/course-run/CourseRunFixture.h"
+
+#include <algorithm>
 
 #include "common/File.h"
 #include "engine/ballistics/BallisticsManager.h"
@@ -245,4 +247,42 @@ TEST_F(CourseRun, NumbersBeyondAnyScreenRunWithoutOverflow) {
     stage()->reviewTarget = 0;
     frames(2);
     EXPECT_TRUE(stages()->isReviewShown());
+}
+
+// After the last stage the course is over once: a later Space neither asks for
+// the course window again nor moves the course on.
+TEST_F(CourseRun, TheEndOfACourseIsToldOnceHoweverOftenSpaceFollows) {
+    ASSERT_TRUE(load(CourseSpec()));
+    startShooting();
+    key(27);  // ends the one stage
+    for (int i = 0; i < 240 && !stages()->isReviewShown(); ++i) frame();
+    ASSERT_TRUE(stages()->isReviewShown());
+    key(32);
+    ASSERT_TRUE(course()->isCourseComplete());
+    EXPECT_EQ(getMenuManager()->pendingRequest(), 0) << "the course window is asked for";
+    getMenuManager()->request(-1);  // as if the window had been opened and closed again
+    for (int i = 0; i < 3; ++i) {
+        key(32);
+        EXPECT_EQ(getMenuManager()->pendingRequest(), -1) << "Space " << i + 2;
+        frame();
+    }
+    EXPECT_EQ(course()->currentStageIndex(), 1);
+}
+
+// The station's "CONT" after the course is over: one "CCOM" for the course.
+TEST_F(CourseRunNetworked, TheStationHearsTheEndOfACourseOnce) {
+    ASSERT_TRUE(loadStages(1, false));
+    stages()->onRemoteKey(32);  // "CONT" at the start prompt
+    frame();
+    ASSERT_EQ(stage()->getState(), StageShooting);
+    shootAndFrame(640.0f, 360.0f);
+    frames(40);
+    ASSERT_TRUE(stages()->isReviewShown());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(stages()->onRemoteKey(32));
+        frame();
+    }
+    EXPECT_TRUE(course()->isCourseComplete());
+    EXPECT_EQ(std::count(reports.begin(), reports.end(), "CCOM"), 1);
+    EXPECT_EQ(reports.back(), "CCOM");
 }
