@@ -8,10 +8,19 @@
 namespace {
 
 void onCrashSignal(int sig) {
-    // The handler was reset on entry (SA_RESETHAND): write the log, then let
-    // the signal end the process with its default action.
     Log::releaseFromSignal(sig);
-    std::raise(sig);
+    // Installed without SA_RESETHAND (or by signal()), a raise would run this
+    // handler again for ever; blocked, the signal would wait until it returns.
+    struct sigaction fallback;
+    std::memset(&fallback, 0, sizeof fallback);
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(sig, &fallback, nullptr);
+    sigset_t own;
+    sigemptyset(&own);
+    sigaddset(&own, sig);
+    sigprocmask(SIG_UNBLOCK, &own, nullptr);
+    raise(sig);
 }
 
 }  // namespace
@@ -23,4 +32,10 @@ void installCrashSignalHandler() {
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESETHAND | SA_NODEFER;
     for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(sig, &sa, nullptr);
+
+    struct sigaction ignore;
+    std::memset(&ignore, 0, sizeof ignore);
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, nullptr);
 }

@@ -341,10 +341,11 @@ uintptr_t getWindowHandle() {
 }
 
 int runPlayer(int argc, char** argv) {
+    // First, so that no write of the start-up can end the process.
+    installCrashSignalHandler();
     std::vector<std::string> words;
     for (int i = 1; i < argc; ++i) words.emplace_back(argv[i]);
     ShellSettings settings = prepareSettings(words);
-    installCrashSignalHandler();
     platform::Window::installQuitSignalHandlers();
     installMediaViewers();
     installCourseWindow();

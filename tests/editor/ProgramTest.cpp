@@ -29,7 +29,10 @@ struct EditorRun {
 };
 
 // Starts tessedit in folder with the arguments; extra "NAME=value" entries join the environment.
-EditorRun start(const std::string& folder, std::vector<std::string> args, const std::vector<std::string>& extraEnv) {
+// A launcher (a program and its words) may start it in its place. Every signal
+// starts with its default action, as from a shell.
+EditorRun start(const std::string& folder, std::vector<std::string> args, const std::vector<std::string>& extraEnv,
+                const std::vector<std::string>& launcher = {}) {
     std::vector<std::string> env;
     auto overridden = [&](const std::string& entry) {
         const std::string name = entry.substr(0, entry.find('=') + 1);
@@ -46,6 +49,7 @@ EditorRun start(const std::string& folder, std::vector<std::string> args, const 
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
     args.insert(args.begin(), editorProgram());
+    args.insert(args.begin(), launcher.begin(), launcher.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -55,7 +59,14 @@ EditorRun start(const std::string& folder, std::vector<std::string> args, const 
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    if (posix_spawn(&run.pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) run.pid = -1;
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t all;
+    sigfillset(&all);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    if (posix_spawn(&run.pid, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0) run.pid = -1;
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return run;
 }
@@ -158,6 +169,22 @@ TEST_F(ProgramTest, ASegmentViolationIsLoggedAndEndsTheProcess) {
     const std::string log = readText(work + "/Log.html");
     EXPECT_NE(log.find("Caught exception 11"), std::string::npos);
     EXPECT_NE(log.find("</HTML>"), std::string::npos);
+}
+
+// Under a file-size limit every write of the run fails; the program is not ended
+// by the limit's signal but goes through its writers' failure paths.
+TEST_F(ProgramTest, AWriteOverTheFileSizeLimitFailsWithoutEndingTheProgram) {
+    if (access("/usr/bin/prlimit", X_OK) != 0) GTEST_SKIP() << "prlimit is not installed";
+    const std::string settings = "[Settings]\nCategory = 0\n; a note by hand, dropped by a rewrite\n";
+    writeText(work + "/EditorSettings.ini", settings);
+    EditorRun run = start(work, {}, {"TESS_EDITOR_SCREENSHOT=" + shot()}, {"/usr/bin/prlimit", "--fsize=16", "--"});
+    ASSERT_GT(run.pid, 0);
+    const int status = wait(run, 60);
+    ASSERT_NE(status, -1);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "the picture could not be saved";
+    EXPECT_EQ(readText(work + "/EditorSettings.ini"), settings);
+    EXPECT_EQ(testsupport::temporariesIn(work), std::vector<std::string>{});
 }
 
 TEST_F(ProgramTest, TheUpdaterOneLevelUpIsUsedWhenTheWorkingFolderHoldsOnlyAFolderOfThatName) {

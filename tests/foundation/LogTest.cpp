@@ -1,11 +1,14 @@
 #include "common/CrashHandler.h"
 #include "common/File.h"
 #include "common/Log.h"
+#include "common/WeaponInfo.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -225,3 +228,73 @@ TEST_F(LogTest, CrashHandlerLogsSignalWritesPageAndEndsProcess) {
 }
 
 }  // namespace
+
+namespace {
+
+// The handler as another installer sets it: read back, then set again in a way of its own.
+void reinstallCrashHandler(bool bySignalCall, int sig) {
+    struct sigaction current;
+    sigaction(sig, nullptr, &current);
+    if (bySignalCall) {
+        std::signal(sig, current.sa_handler);
+        return;
+    }
+    struct sigaction plain;
+    std::memset(&plain, 0, sizeof plain);
+    plain.sa_handler = current.sa_handler;
+    sigemptyset(&plain.sa_mask);
+    sigaction(sig, &plain, nullptr);
+}
+
+}  // namespace
+
+TEST_F(LogTest, TheCrashHandlerEndsTheProcessWhoeverInstalledIt) {
+    for (bool bySignalCall : {true, false}) {
+        SCOPED_TRACE(bySignalCall ? "signal()" : "sigaction without flags");
+        unlink(dir_.file("Log.html").c_str());
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            resetLog();
+            installCrashSignalHandler();
+            reinstallCrashHandler(bySignalCall, SIGFPE);
+            std::raise(SIGFPE);
+            _exit(0);  // not reached
+        }
+        const int status = waitForChild(pid, 10000);
+        ASSERT_NE(status, -1) << "the handler ran again and again";
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), SIGFPE);
+        EXPECT_NE(written().find("Error: Caught exception 8</FONT><BR>"), std::string::npos);
+    }
+}
+
+// With the programs' signal set-up, a write beyond the file-size limit fails and
+// is told; the process goes on.
+TEST_F(LogTest, AWriteBeyondTheFileSizeLimitFailsAndKeepsTheOldFile) {
+    const std::string folder = dir_.file("Settings");
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    const std::string old = "[Shooter1]\nAmmunition = Old\n";
+    writeText(folder + "/WeaponInfo.ini", old);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);  // as a program starts, whatever this test inherited
+        installCrashSignalHandler();
+        resetLog();
+        std::shared_ptr<WeaponInfo> info = WeaponInfo::create(dir_.path() + "/");
+        info->setAmmunition(0, "New");
+        rlimit small{};
+        getrlimit(RLIMIT_FSIZE, &small);
+        small.rlim_cur = 16;
+        setrlimit(RLIMIT_FSIZE, &small);
+        const bool saved = info->save();
+        _exit(!saved && logContains("Unable to write WeaponInfo file") ? 0 : 3);
+    }
+    const int status = waitForChild(pid, 10000);
+    ASSERT_NE(status, -1);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed write was not told";
+    EXPECT_EQ(readText(folder + "/WeaponInfo.ini"), old);
+    EXPECT_EQ(temporariesIn(folder), std::vector<std::string>{});
+}

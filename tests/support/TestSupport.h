@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers for the test programs.
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -41,6 +42,12 @@ void resetLog();
 
 void writeText(const std::string& path, const std::string& content);
 std::string readText(const std::string& path);
+
+// Waits up to timeoutMs for the child process to end and returns its wait
+// status; -1 when it was still running (it is then killed and reaped).
+int waitForChild(int pid, int timeoutMs);
+// The names in folder that hold ".tmp" (temporaries a writer left behind).
+std::vector<std::string> temporariesIn(const std::string& folder);
 
 }  // namespace testsupport
 
