@@ -24,6 +24,14 @@ std::string lineKey(const std::string& line) {
     return key;
 }
 
+// The printer's line is rewritten in place: a line break in the name would add
+// a line of its own to the file.
+bool refusedPrinterName(const std::string& name) {
+    if (!holdsControlCharacter(name)) return false;
+    Log::error("Printer name %s holds a control character and is not stored", name.c_str());
+    return true;
+}
+
 }  // namespace
 
 const char* const GlobalSettings::kSettingsFolder = "../../../Settings/";
@@ -101,7 +109,14 @@ bool GlobalSettings::save() {
     return true;
 }
 
+bool GlobalSettings::saveDefaultPrinter(const std::string& name) {
+    if (refusedPrinterName(name)) return false;
+    defaultPrinter = name;
+    return saveDefaultPrinter();
+}
+
 bool GlobalSettings::saveDefaultPrinter() {
+    if (refusedPrinterName(defaultPrinter)) return false;
     if (path_.empty()) return false;
     if (!fileExists(path_)) return save();
 

@@ -28,6 +28,10 @@ public:
     // file it is written whole. False (logged "Unable to write global settings.") when
     // nothing could be written; the old file is then left as it was.
     bool saveDefaultPrinter();
+    // Takes name as defaultPrinter and saves it as above. A name holding a control
+    // character or a line break is refused (logged, false, nothing changed): it
+    // would add a line of its own to the file.
+    bool saveDefaultPrinter(const std::string& name);
 
     const std::string& path() const { return path_; }
     // The name an unreadable file is copied to before it is rewritten.

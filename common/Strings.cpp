@@ -216,6 +216,13 @@ std::string cp1252ToUtf8(const std::string& text) {
 
 // Settings lines -----------------------------------------------------------------
 
+bool holdsControlCharacter(const std::string& text) {
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == 0x7f) return true;
+    }
+    return false;
+}
+
 std::string settingLineString(const std::string& key, const std::string& value) {
     return key + " = " + value + "\n";
 }

@@ -31,6 +31,10 @@ bool isValidUtf8(const std::string& text);
 // Windows-1252 bytes to UTF-8 (for names that are not UTF-8).
 std::string cp1252ToUtf8(const std::string& text);
 
+// True when a byte is a control character (below 0x20, line breaks and tabs
+// included, or 0x7f): such a value would change what a settings line says.
+bool holdsControlCharacter(const std::string& text);
+
 // "key = value\n" lines of the settings files.
 std::string settingLineString(const std::string& key, const std::string& value);
 std::string settingLineInt(const std::string& key, int32_t value);

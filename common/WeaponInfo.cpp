@@ -3,6 +3,7 @@
 #include "common/File.h"
 #include "common/IniReader.h"
 #include "common/Log.h"
+#include "common/Strings.h"
 
 #include <new>
 
@@ -35,6 +36,11 @@ const ShooterInfo& WeaponInfo::shooter(int index) const {
 
 void WeaponInfo::setAmmunition(int index, const std::string& name) {
     if (index < 0 || index >= kShooterCount) return;
+    // The file is read back line by line: a line break would add a key of its own.
+    if (holdsControlCharacter(name)) {
+        Log::error("Ammunition name %s holds a control character and is not stored", name.c_str());
+        return;
+    }
     shooters_[index].ammunition = name;
 }
 

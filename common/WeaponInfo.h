@@ -28,7 +28,8 @@ public:
     const ShooterInfo& shooter(int index) const;
 
     // Sets the ammunition of positions 1 to 5 (indices 0 to 4); other indices are
-    // passed over. The weather name is left alone.
+    // passed over, and so is a name holding a control character or a line break
+    // (logged). The weather name is left alone.
     void setAmmunition(int index, const std::string& name);
 
     // Replaces the file whole with the five sections. False (logged) when it could

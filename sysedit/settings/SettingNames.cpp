@@ -9,11 +9,8 @@ bool isSettingName(const std::string& name) {
     if (!isValidUtf8(name)) return false;
     // Leading or trailing blanks would be cut by the INI reader.
     if (name.front() == ' ' || name.back() == ' ' || name.front() == '\t' || name.back() == '\t') return false;
-    for (unsigned char c : name) {
-        if (c < 0x20 || c == 0x7f) return false;
-        if (c == '=' || c == '[' || c == ';' || c == '/' || c == '\\') return false;
-    }
-    return true;
+    if (holdsControlCharacter(name)) return false;
+    return name.find_first_of("=[;/\\") == std::string::npos;
 }
 
 }  // namespace sysedit

@@ -225,6 +225,31 @@ TEST_F(SettingsFilesTest, PrinterSaveRewritesOnlyItsLineEvenInAMalformedFile) {
     EXPECT_EQ(GlobalSettings::create(settings("Settings.ini"))->defaultPrinter, "P");
 }
 
+// The player shares these writers: they refuse such names themselves, whatever page calls them.
+TEST_F(SettingsFilesTest, NamesWithControlCharactersAreNotWrittenIntoTheSettingsFiles) {
+    const std::string weapons = "[Shooter1]\nAmmunition = Old\n";
+    const std::string global = "defaultPrinter = Old\nshooter1X = 2.5\n";
+    for (const char* name : {"Lane\nshooter1X = 9", "Lane\r", "Tab\tbed", "Bell\x07", "Del\x7f"}) {
+        SCOPED_TRACE(::testing::PrintToString(name));
+        writeText(settings("WeaponInfo.ini"), weapons);
+        writeText(settings("Settings.ini"), global);
+        resetLog();
+        auto info = WeaponInfo::create(root);
+        info->setAmmunition(0, name);
+        EXPECT_EQ(info->shooter(0).ammunition, "Old");
+        EXPECT_TRUE(logContains("holds a control character and is not stored"));
+        ASSERT_TRUE(info->save());
+        EXPECT_EQ(WeaponInfo::create(root)->shooter(0).ammunition, "Old");
+
+        auto g = GlobalSettings::create(settings("Settings.ini"));
+        EXPECT_FALSE(g->saveDefaultPrinter(name));
+        EXPECT_EQ(g->defaultPrinter, "Old");
+        g->defaultPrinter = name;
+        EXPECT_FALSE(g->saveDefaultPrinter());
+        EXPECT_EQ(readText(settings("Settings.ini")), global);
+    }
+}
+
 TEST_F(SettingsFilesTest, PrinterListLooksNamesUpExactly) {
     auto list = sysedit::PrinterList::create();
     ASSERT_TRUE(list);
