@@ -60,6 +60,21 @@ void SystemSettings::tell(const std::string& message) {
     if (MainWindow* window = mainWindow()) window->showInfo(message, "OK");
 }
 
+namespace {
+
+// Without a print server, or with one that has no queue, the list is empty.
+const char* const kNoPrinter =
+    "No printer is available: the print service is not running or has no printer. "
+    "Add a printer, then start this program again.";
+
+}  // namespace
+
+bool SystemSettings::printersListed() const {
+    CourseDataObject* model = viewModel();
+    std::shared_ptr<PrinterList> list = model ? model->printerList() : nullptr;
+    return list && list->count() > 0;
+}
+
 void SystemSettings::populate() {
     if (QObject* client = findElement(QStringLiteral("ClientSettings"))) kit::setVisible(client, false);
     if (QObject* tabs = findElement(QStringLiteral("SystemSettings"))) kit::setSelectedIndex(tabs, weaponTabIndex_);
@@ -67,6 +82,10 @@ void SystemSettings::populate() {
 
     QObject* printers = findElement(QStringLiteral("Printers"));
     if (!printers) return;
+    if (QObject* notice = findElement(QStringLiteral("NoPrinterNotice"))) {
+        kit::setText(notice, QString::fromUtf8(kNoPrinter));
+        kit::setVisible(notice, !printersListed());
+    }
     int index = 0;
     std::shared_ptr<GlobalSettings> settings = globalSettings();
     CourseDataObject* model = viewModel();
@@ -78,7 +97,19 @@ void SystemSettings::populate() {
     kit::setSelectedIndex(printers, index);
 }
 
-void SystemSettings::selectShooterAmmunition() {
+void SystemSettings::selectShooterAmmunition() { showAmmunition({}); }
+
+std::vector<std::string> SystemSettings::shownAmmunition() const {
+    std::vector<std::string> shown(WeaponInfo::kShooterCount);
+    CourseDataObject* model = viewModel();
+    if (!model || !model->ammunitionList()) return shown;
+    for (int n = 1; n <= WeaponInfo::kShooterCount; ++n) {
+        shown[n - 1] = model->ammunitionList()->name(kit::selectedIndex(ammunitionBox(n)));
+    }
+    return shown;
+}
+
+void SystemSettings::showAmmunition(const std::vector<std::string>& shown) {
     std::shared_ptr<WeaponInfo> weapons = weaponInfo();
     CourseDataObject* model = viewModel();
     if (!weapons || !model || !model->ammunitionList()) return;
@@ -86,8 +117,12 @@ void SystemSettings::selectShooterAmmunition() {
     for (int n = 1; n <= WeaponInfo::kShooterCount; ++n) {
         QObject* box = ammunitionBox(n);
         if (!box) continue;
-        const std::string& name = weapons->shooter(n - 1).ammunition;
-        int index = name.empty() ? 0 : list.indexOf(name);
+        int index = -1;
+        if (static_cast<size_t>(n) <= shown.size() && !shown[n - 1].empty()) index = list.indexOf(shown[n - 1]);
+        if (index < 0) {
+            const std::string& name = weapons->shooter(n - 1).ammunition;
+            index = name.empty() ? 0 : list.indexOf(name);
+        }
         if (index < 0) index = 0;
         kit::setSelectedIndex(box, index);
     }
@@ -119,20 +154,19 @@ void SystemSettings::OnSavePrinterClick() {
     std::shared_ptr<GlobalSettings> settings = globalSettings();
     CourseDataObject* model = viewModel();
     std::shared_ptr<PrinterList> list = model ? model->printerList() : nullptr;
-    if (!settings || !list) return;
-    const std::u16string& wide = list->name(index);
-    if (wide.empty()) return;
-    const std::string name = wideToUtf8(wide);
-    for (unsigned char c : name) {
-        if (c >= 0x20 && c != 0x7f) continue;
-        Log::error("Printer name %s holds a control character and is not stored", name.c_str());
-        tell("Unable to save the printer.");
+    if (!settings) return;
+    if (!printersListed()) {
+        tell(std::string(kNoPrinter) + " No printer was saved.");
         return;
     }
-    settings->defaultPrinter = name;
+    const std::u16string& wide = list->name(index);
+    if (wide.empty()) {
+        tell("No printer is selected: no printer was saved.");
+        return;
+    }
     // Only the printer's line changes: the lane offsets and every other key stay
     // as they are on disk, also in a file this program could not read.
-    if (!settings->saveDefaultPrinter()) tell("Unable to save the printer.");
+    if (!settings->saveDefaultPrinter(wideToUtf8(wide))) tell("Unable to save the printer.");
 }
 
 void SystemSettings::OnExitClick() { kit::Application::shutdown(0); }
@@ -174,7 +208,11 @@ void SystemSettings::onFileDropped(const std::string& path) {
             tell("Unable to create the ammunition file.");
             return;
         }
-        if (model) model->fillAmmunition();
+        // Refilling the list empties every box: each one is given back the
+        // ammunition it showed, also a choice not saved yet, so the page never
+        // looks as if an assignment was lost.
+        const std::vector<std::string> shown = shownAmmunition();
+        if (model && model->fillAmmunition()) showAmmunition(shown);
     }
     if (!model || !model->ammunitionList()) return;
     const int index = model->ammunitionList()->indexOf(name);

@@ -4,6 +4,7 @@
 // (saved into the machine-wide settings), ammunition files made from ballistic
 // data files dropped on an ammunition box, and the way out.
 #include <string>
+#include <vector>
 
 #include "platform/qtkit/Events.h"
 #include "platform/qtkit/Page.h"
@@ -38,6 +39,13 @@ protected:
 private:
     static const kit::HandlerTable<SystemSettings>& handlers();
     QObject* ammunitionBox(int shooter) const;
+    // True when the view model lists at least one printer.
+    bool printersListed() const;
+    // The ammunition name each box shows, empty for a box with no selection.
+    std::vector<std::string> shownAmmunition() const;
+    // Selects in every box the name given for it (by shooter position) when it
+    // is listed, else its shooter's ammunition, else the first entry.
+    void showAmmunition(const std::vector<std::string>& shown);
     // The ammunition box under the point where the file was dropped, or null.
     QObject* dropTarget() const;
     void tell(const std::string& message);

@@ -253,6 +253,7 @@ bool CupsServer::start() {
     drainDone_ = false;
     drain_ = std::thread([this] { drain(); });
 
+    if (queue_.empty()) return true;
     std::string out;
     // The driver's PostScript is made by the poppler renderer: it keeps the
     // cards' TrueType text as text, so a reader can find it in what was printed.

@@ -24,6 +24,7 @@ public:
     // The scheduler, lpadmin and the PDF printer driver are installed.
     static bool available();
 
+    // An empty queue name starts a server that has no queue at all.
     explicit CupsServer(const std::string& queue = "TestPrinter");
     ~CupsServer();
     CupsServer(const CupsServer&) = delete;

@@ -10,6 +10,7 @@
 #include "sysedit/app/MainWindow.h"
 #include "sysedit/app/SysConf.h"
 #include "sysedit/pages/SystemSettings.h"
+#include "tests/support/CupsServer.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -186,8 +187,9 @@ TEST_F(SystemSettingsTest, ADroppedBallisticFileBecomesAmmunitionOnTheBoxUnderIt
     const int rifleIndex = static_cast<int>(std::find(names.begin(), names.end(), "Rifle") - names.begin());
     EXPECT_EQ(kit::selectedIndex(box(3)), rifleIndex);
     EXPECT_EQ(weaponInfoFile(), before) << "a drop alone writes no weapon settings";
-    // The rebuilt list cleared the other boxes: on save their shooters stay as they were.
-    for (int n : {1, 2, 4, 5}) EXPECT_EQ(kit::selectedIndex(box(n)), -1) << n;
+    // The rebuilt list still shows every other shooter's ammunition: on save they stay as they were.
+    const int shippedIndex = static_cast<int>(std::find(names.begin(), names.end(), "Default") - names.begin());
+    for (int n : {1, 2, 4, 5}) EXPECT_EQ(kit::selectedIndex(box(n)), shippedIndex) << n;
     const std::shared_ptr<WeaponInfo> old = WeaponInfo::create(root);
     click("SaveWeaponButton");
     const std::shared_ptr<WeaponInfo> saved = WeaponInfo::create(root);
@@ -199,6 +201,25 @@ TEST_F(SystemSettingsTest, ADroppedBallisticFileBecomesAmmunitionOnTheBoxUnderIt
     drop(rifle, 5);
     EXPECT_EQ(readText(settings("Ammunition/Rifle.ini")), "[Ammunition]\nBC = 0.9\n");
     EXPECT_EQ(kit::selectedIndex(box(5)), rifleIndex);
+}
+
+TEST_F(SystemSettingsTest, AfterAnImportEveryBoxShowsTheAmmunitionItShowedBefore) {
+    std::filesystem::remove_all(settings("Ammunition"));
+    writeAmmunition("Bravo");
+    writeAmmunition("Charlie");
+    writeText(settings("WeaponInfo.ini"), "[Shooter1]\nAmmunition = Charlie\n[Shooter4]\nAmmunition = Bravo\n");
+    start();
+    kit::setSelectedIndex(box(5), 1);  // Charlie, chosen but not saved yet
+    // Alpha sorts first: every other entry moves down by one.
+    drop(qbl("Alpha.qbl", ""), 3);
+    ASSERT_EQ(ammunitionNames(), (std::vector<std::string>{"Alpha", "Bravo", "Charlie"}));
+    // Shooter 2 is "Disabled" and showed the first entry, Bravo, before the import.
+    const int expected[] = {2, 1, 0, 1, 2};
+    for (int n = 1; n <= 5; ++n) EXPECT_EQ(kit::selectedIndex(box(n)), expected[n - 1]) << n;
+    click("SaveWeaponButton");
+    const std::shared_ptr<WeaponInfo> saved = WeaponInfo::create(root);
+    const char* const assigned[] = {"Charlie", "Bravo", "Alpha", "Bravo", "Charlie"};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(saved->shooter(i).ammunition, assigned[i]) << i;
 }
 
 TEST_F(SystemSettingsTest, BallisticFilesWithUnknownUnitsOrOddNamesAreRefusedVisibly) {
@@ -245,6 +266,51 @@ TEST_F(SystemSettingsTest, AnUnknownDefaultPrinterShowsTheFirst) {
     EXPECT_EQ(kit::selectedIndex(element("Printers")), 0);
     click("SavePrinterButton");
     EXPECT_EQ(GlobalSettings::create(settings("Settings.ini"))->defaultPrinter, "Office");
+}
+
+// The real print spooler, against a print server that is not running or that has no queue.
+TEST_F(SystemSettingsTest, WithoutAPrinterThePageSaysSoAndSavePrinterTellsWhyNothingWasSaved) {
+    if (!CupsServer::available()) GTEST_SKIP() << "the print server is not installed";
+    const std::string settingsFile = "defaultPrinter = Office\nshooter3X = 7.5\n";
+    const char* const outer = std::getenv("CUPS_SERVER");
+    const std::string outerServer = outer ? outer : "";
+    for (bool serverRuns : {false, true}) {
+        SCOPED_TRACE(serverRuns ? "a print server without queues" : "no print server");
+        writeText(settings("Settings.ini"), settingsFile);
+        platform::setPrintSpooler(nullptr);
+        CupsServer server{""};
+        ASSERT_TRUE(server.start()) << server.error();
+        const std::string address = server.address();
+        if (!serverRuns) {
+            server.stop();
+            ::setenv("CUPS_SERVER", address.c_str(), 1);  // nothing listens there now
+        }
+        start();
+        kit::setSelectedIndex(element("SystemSettings"), 2);  // the printer tab
+        ASSERT_EQ(kit::itemCount(element("Printers")), 0);
+        QObject* notice = element("NoPrinterNotice");
+        EXPECT_TRUE(kit::isVisible(notice));
+        EXPECT_NE(kit::text(notice).indexOf("No printer is available"), -1) << kit::text(notice).toStdString();
+
+        click("SavePrinterButton");
+        QObject* dialog = window->findElement(QStringLiteral("InfoDialog"));
+        EXPECT_TRUE(kit::isVisible(dialog));
+        const QString message = kit::text(window->findElement(QStringLiteral("InfoMessage")));
+        EXPECT_NE(message.indexOf("No printer was saved"), -1) << message.toStdString();
+        EXPECT_EQ(readText(settings("Settings.ini")), settingsFile);
+        stop();
+        if (outer) ::setenv("CUPS_SERVER", outerServer.c_str(), 1);
+        else ::unsetenv("CUPS_SERVER");
+    }
+}
+
+TEST_F(SystemSettingsTest, WithPrintersNoNoticeIsShown) {
+    start();
+    kit::setSelectedIndex(element("SystemSettings"), 2);
+    EXPECT_EQ(kit::itemCount(element("Printers")), 2);
+    ASSERT_NE(element("NoPrinterNotice"), nullptr);
+    EXPECT_FALSE(kit::isVisible(element("NoPrinterNotice")));
+    EXPECT_TRUE(kit::isVisible(element("Printers")));
 }
 
 TEST_F(SystemSettingsTest, WithoutDictionariesNoWindowIsMade) {

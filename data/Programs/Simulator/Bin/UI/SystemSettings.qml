@@ -96,6 +96,15 @@ Item {
                         model: dataContext ? dataContext.Printers : null
                         textRole: "Name"
                     }
+                    // Filled by the page when no printer can be listed.
+                    Label {
+                        objectName: "NoPrinterNotice"
+                        visible: false
+                        color: "#ffc040"
+                        font.pixelSize: 14
+                        wrapMode: Text.WordWrap
+                        Layout.fillWidth: true
+                    }
                     Button {
                         objectName: "SavePrinterButton"
                         text: "Save Printer"
