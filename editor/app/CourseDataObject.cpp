@@ -199,6 +199,15 @@ void CourseDataObject::loadScoreTokens(int rangeCardIndex) {
     for (const std::string& token : scoreTokenList_->tokens()) scoreTokens_->add(new ScoreToken(qt(token)));
 }
 
+void CourseDataObject::clearScoreTokens() {
+    if (!scoreTokens_) {
+        Log::error("Score token collection is invalid");
+        return;
+    }
+    scoreTokens_->clear();
+    if (scoreTokenList_) scoreTokenList_ = ScoreTokenList::create();
+}
+
 void CourseDataObject::loadTargetImages(int filter) {
     targetFilter_ = filter;
     if (!targetImages_) return;

@@ -70,6 +70,9 @@ public:
     void loadInstructions() override;
     void loadRatings() override;
     void loadScoreTokens(int rangeCardIndex);
+    // No range card: empties ScoreTokens and the score-token list the target
+    // page reads, so no token of the card before is offered or matched.
+    void clearScoreTokens();
     // -1: every target, else the targets of that category.
     void loadTargetImages(int filter);
     // 0: every object, else the objects of that material.

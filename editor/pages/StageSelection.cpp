@@ -1,7 +1,6 @@
 #include "editor/pages/StageSelection.h"
 
 #include "common/LightingConditions.h"
-#include "common/Log.h"
 #include "common/Strings.h"
 #include "coursefile/Course.h"
 #include "coursefile/EditorHooks.h"
@@ -86,15 +85,8 @@ void StageSelection::refreshStages(int wanted) {
 void StageSelection::loadTokensOfCard(int index) {
     CourseDataObject* model = viewModel();
     if (!model) return;
-    if (index != 0) {
-        model->loadScoreTokens(index);
-        return;
-    }
-    if (!model->scoreTokens()) {
-        Log::error("Score token collection is invalid");
-        return;
-    }
-    model->scoreTokens()->clear();
+    if (index != 0) model->loadScoreTokens(index);
+    else model->clearScoreTokens();
 }
 
 void StageSelection::fill() {

@@ -4,11 +4,13 @@
 
 #include "common/File.h"
 #include "common/Rating.h"
+#include "common/ScoreTokenList.h"
 #include "coursefile/Course.h"
 #include "coursefile/EditorHooks.h"
 #include "coursefile/Instructions.h"
 #include "coursefile/Stage.h"
 #include "coursefile/StageManager.h"
+#include "coursefile/Target.h"
 #include "coursefile/TargetManager.h"
 #include "editor/app/CourseDataObject.h"
 #include "editor/app/Editor.h"
@@ -262,6 +264,33 @@ TEST_F(CoursePagesTest, ReferencesThisMachineDoesNotListAreKeptAndTheTokensFollo
     click("InfoButton");
     EXPECT_EQ(readBack("Basic Drill")->LightingCondition,
               model->lightingConditions()->at(1)->property("Condition").toString().toStdString());
+}
+
+TEST_F(CoursePagesTest, ChoosingNoRangeCardLeavesNoTokensForTheTargetPage) {
+    openSample("Basic Drill");
+    const char* sel = "StageSelection";
+    auto* model = editor::viewModel();
+    kit::setSelectedIndex(on(sel, "RangeCard"), indexOfName(model->rangeCards(), "Name", "ArmyRangeCard.rcf"));
+    ASSERT_GT(model->scoreTokens()->count(), 2);
+    std::shared_ptr<editor::CourseEditor> course = editor::currentCourse();
+    course->stageManager->currentStageIndex = 0;
+    course->selectedTargetIndex = 0;
+    std::shared_ptr<editor::Target> target = course->getSelectedTarget();
+    ASSERT_TRUE(target);
+    const std::string token = model->scoreTokens()->item(2)->getName().toStdString();
+    target->ScoreToken = token;
+
+    kit::setSelectedIndex(on(sel, "RangeCard"), 0);  // "Not set"
+    EXPECT_EQ(model->scoreTokens()->count(), 0);
+    std::shared_ptr<ScoreTokenList> tokens = model->scoreTokenList();
+    EXPECT_TRUE(!tokens || tokens->count() == 0) << "the target page reads this list";
+
+    window->requestPage(editor::MainWindow::TargetEditPage);
+    frame();
+    ASSERT_EQ(window->currentPage(), editor::MainWindow::TargetEditPage);
+    EXPECT_EQ(kit::selectedIndex(on("TargetEdit", "ScoreTokens")), 0) << "no token of the old card is shown";
+    press("TargetEdit", "BackButton");
+    EXPECT_EQ(target->ScoreToken, token) << "the target keeps its token";
 }
 
 TEST_F(CoursePagesTest, LeavingAsksOnlyAfterAChangeAndADelayThatIsNotANumberIsRefused) {
