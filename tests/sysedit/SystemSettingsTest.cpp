@@ -99,6 +99,13 @@ protected:
     void writeAmmunition(const std::string& name) {
         writeText(settings("Ammunition/" + name + ".ini"), "[Ammunition]\nBC = 0.3\n");
     }
+    // Starts with only these ammunition files and this weapon settings file.
+    void startWith(const std::vector<std::string>& ammunition, const std::string& weaponInfo) {
+        std::filesystem::remove_all(settings("Ammunition"));
+        for (const std::string& name : ammunition) writeAmmunition(name);
+        writeText(settings("WeaponInfo.ini"), weaponInfo);
+        start();
+    }
     // A file dropped from the desktop on the middle of the shooter's box (0: beside the boxes).
     void drop(const std::string& path, int shooter) {
         QPointF point(860, 560);
@@ -131,12 +138,8 @@ protected:
 };
 
 TEST_F(SystemSettingsTest, OpensOnTheWeaponTabWithEachShootersAmmunitionSelected) {
-    std::filesystem::remove_all(settings("Ammunition"));
-    writeAmmunition("Alpha");
-    writeAmmunition("Bravo");
-    writeText(settings("WeaponInfo.ini"),
+    startWith({"Alpha", "Bravo"},
               "[Shooter1]\nAmmunition = Bravo\n[Shooter2]\nAmmunition = \n[Shooter3]\nAmmunition = Deleted\n");
-    start();
     EXPECT_EQ(kit::selectedIndex(element("SystemSettings")), 1);
     EXPECT_FALSE(kit::isVisible(element("ClientSettings")));
     EXPECT_EQ(ammunitionNames(), (std::vector<std::string>{"Alpha", "Bravo"}));
@@ -147,11 +150,7 @@ TEST_F(SystemSettingsTest, OpensOnTheWeaponTabWithEachShootersAmmunitionSelected
 }
 
 TEST_F(SystemSettingsTest, SavingWeaponsWritesTheBoxesAndKeepsWeatherAndUnselectedShooters) {
-    std::filesystem::remove_all(settings("Ammunition"));
-    writeAmmunition("Alpha");
-    writeAmmunition("Bravo");
-    writeText(settings("WeaponInfo.ini"), "[Shooter4]\nAmmunition = Bravo\nWeather = Fog\n");
-    start();
+    startWith({"Alpha", "Bravo"}, "[Shooter4]\nAmmunition = Bravo\nWeather = Fog\n");
     kit::setSelectedIndex(box(2), 1);
     kit::setSelectedIndex(box(4), -1);  // no selection: shooter 4 keeps what it had
     click("SaveWeaponButton");
@@ -204,11 +203,7 @@ TEST_F(SystemSettingsTest, ADroppedBallisticFileBecomesAmmunitionOnTheBoxUnderIt
 }
 
 TEST_F(SystemSettingsTest, AfterAnImportEveryBoxShowsTheAmmunitionItShowedBefore) {
-    std::filesystem::remove_all(settings("Ammunition"));
-    writeAmmunition("Bravo");
-    writeAmmunition("Charlie");
-    writeText(settings("WeaponInfo.ini"), "[Shooter1]\nAmmunition = Charlie\n[Shooter4]\nAmmunition = Bravo\n");
-    start();
+    startWith({"Bravo", "Charlie"}, "[Shooter1]\nAmmunition = Charlie\n[Shooter4]\nAmmunition = Bravo\n");
     kit::setSelectedIndex(box(5), 1);  // Charlie, chosen but not saved yet
     // Alpha sorts first: every other entry moves down by one.
     drop(qbl("Alpha.qbl", ""), 3);
