@@ -156,12 +156,12 @@ void SystemSettings::OnSavePrinterClick() {
     std::shared_ptr<PrinterList> list = model ? model->printerList() : nullptr;
     if (!settings) return;
     if (!printersListed()) {
-        tell(std::string(kNoPrinter) + " No printer was saved.");
+        tell("No printer was saved: no printer is available.");
         return;
     }
     const std::u16string& wide = list->name(index);
     if (wide.empty()) {
-        tell("No printer is selected: no printer was saved.");
+        tell("No printer was saved: no printer is selected.");
         return;
     }
     // Only the printer's line changes: the lane offsets and every other key stay

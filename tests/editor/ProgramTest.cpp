@@ -29,8 +29,8 @@ struct EditorRun {
 };
 
 // Starts tessedit in folder with the arguments; extra "NAME=value" entries join the environment.
-// A launcher (a program and its words) may start it in its place. Every signal
-// starts with its default action, as from a shell.
+// A launcher (a program and its words) may start it in its place. SIGXFSZ
+// starts with its default action, whatever this test process does with it.
 EditorRun start(const std::string& folder, std::vector<std::string> args, const std::vector<std::string>& extraEnv,
                 const std::vector<std::string>& launcher = {}) {
     std::vector<std::string> env;
@@ -61,9 +61,10 @@ EditorRun start(const std::string& folder, std::vector<std::string> args, const 
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
-    sigset_t all;
-    sigfillset(&all);
-    posix_spawnattr_setsigdefault(&attributes, &all);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGXFSZ);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     if (posix_spawn(&run.pid, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0) run.pid = -1;
     posix_spawnattr_destroy(&attributes);
