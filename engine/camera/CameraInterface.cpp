@@ -44,17 +44,20 @@ std::shared_ptr<CameraInterface> CameraInterface::create() { return create(ringN
 std::shared_ptr<CameraInterface> CameraInterface::create(const std::string& name) {
     std::shared_ptr<CameraInterface> camera(new CameraInterface());
     std::string error;
-    // A ring that nobody holds was left by a run that ended: the start wants
-    // an empty ring of its own. A driver's ring is left as the driver has it.
+    // A driver may have the ring open without holding it (it maps it and
+    // starts writing), so an existing ring is kept as the driver has it; only
+    // one of another size, which no driver of this layout made, is replaced.
     camera->block_ = platform::SharedMemory::open(name, kSize, error, true);
     if (!camera->block_) {
         Log::error("CameraInterface: %s", error.c_str());
         return nullptr;
     }
-    camera->block_->setRemoveWhenLast(true);
-    if (camera->block_->replacedUnheld())
-        Log::write(Log::Information, "CameraInterface: shared memory %s was left by an earlier run; it is made anew",
-                   name.c_str());
+    // The name goes at the end only with a ring this run made and nobody else holds.
+    camera->block_->setRemoveWhenLast(camera->block_->created());
+    if (camera->block_->replacedSize() > 0) {
+        Log::error("CameraInterface: shared memory %s is %lld bytes, expected %zu; it is made anew", name.c_str(),
+                   camera->block_->replacedSize(), kSize);
+    }
     if (camera->block_->grownFrom() > 0) {
         Log::error("CameraInterface: shared memory %s is %lld bytes, expected %zu; resizing it", name.c_str(),
                    camera->block_->grownFrom(), kSize);

@@ -38,7 +38,11 @@ constexpr uint32_t kCameraResetCountRequest = 0x50D;
 
 class CameraInterface {
 public:
-    // Opens the block, or creates it (enable 0, both indices 0) when there is none.
+    // Opens the block, or creates it (enable 0, both indices 0) when there is none;
+    // an existing block is left as the driver has it, unless it is of another
+    // size and nobody holds it: that one is made anew (logged). The block is held
+    // (shared flock) while the object lives; at its end the name is removed only
+    // when this object made the block and nobody else holds it.
     // Empty when neither works or the view cannot be mapped.
     static std::shared_ptr<CameraInterface> create();
     static std::shared_ptr<CameraInterface> create(const std::string& name);

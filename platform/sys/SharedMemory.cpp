@@ -28,7 +28,7 @@ bool nameStillNames(const std::string& name, int fd) {
 }  // namespace
 
 std::unique_ptr<SharedMemory> SharedMemory::open(const std::string& name, size_t size, std::string& error,
-                                                 bool replaceUnheld) {
+                                                 bool replaceMisfit) {
     std::unique_ptr<SharedMemory> block(new SharedMemory());
     block->name_ = name;
     int fd = -1;
@@ -37,13 +37,15 @@ std::unique_ptr<SharedMemory> SharedMemory::open(const std::string& name, size_t
     for (int attempt = 0; attempt < 5; ++attempt) {
         block->created_ = false;
         fd = shm_open(name.c_str(), O_RDWR | O_CLOEXEC, 0);
-        if (fd >= 0 && replaceUnheld && flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            // Nobody holds it: a run that ended left it behind.
+        struct stat found {};
+        if (fd >= 0 && replaceMisfit && fstat(fd, &found) == 0 && found.st_size != 0 &&
+            static_cast<size_t>(found.st_size) != size && flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            // Not the layout asked for, and nobody holds it.
             shm_unlink(name.c_str());
             close(fd);
             fd = -1;
             errno = ENOENT;
-            block->replaced_ = true;
+            block->replacedSize_ = static_cast<long long>(found.st_size);
         }
         if (fd < 0 && errno == ENOENT) {
             fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

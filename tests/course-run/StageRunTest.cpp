@@ -13,6 +13,10 @@
 #include "engine/course/StationReports.h"
 #include "engine/motion/TargetAction.h"
 #include "presentation/display/Display.h"
+#include "tests/support/Process.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace player;
 using namespace courserun;
@@ -43,7 +47,70 @@ CourseSpec twoStages() {
     return c;
 }
 
+// A camera driver of its own process that opens the ring as the platform
+// notes describe (shm_open and mmap, no lock), says the ring's inode, and
+// writes one shot for every "X Y" line it reads once the player has enabled
+// the ring, answering "written".
+const char* const kMappingDriver = R"(
+import mmap, os, struct, sys, time
+fd = os.open('/dev/shm' + sys.argv[1], os.O_RDWR | os.O_CREAT, 0o600)
+os.ftruncate(fd, 336)
+ring = mmap.mmap(fd, 336)
+print(os.fstat(fd).st_ino, flush=True)
+for line in sys.stdin:
+    x, y = (float(v) for v in line.split())
+    end = time.monotonic() + 10
+    while ring[328] != 1:
+        if time.monotonic() > end:
+            print('never enabled', flush=True)
+            sys.exit(2)
+        time.sleep(0.001)
+    w = struct.unpack_from('<I', ring, 324)[0] % 16
+    struct.pack_into('<f', ring, 4 * w, x)
+    struct.pack_into('<f', ring, 64 + 4 * w, y)
+    struct.pack_into('<I', ring, 324, (w + 1) % 16)
+    print('written', flush=True)
+)";
+
+class MappingDriverRun : public CourseRun {
+protected:
+    void beforeEngine() override {
+        ASSERT_TRUE(driver.start({"python3", "-c", kMappingDriver, ring}));
+        std::string line;
+        ASSERT_TRUE(driver.readLine(line, 20000)) << "the driver did not start";
+        inode = std::stoull(line);
+    }
+    testsupport::ChildProcess driver;
+    unsigned long long inode = 0;
+};
+
 }  // namespace
+
+TEST_F(MappingDriverRun, ADriverThatOnlyMapsTheRingAndStartedFirstIsScored) {
+    ASSERT_TRUE(load(CourseSpec())) << testsupport::logPage();
+    startShooting();
+    auto t = target(0, 0);
+    ASSERT_TRUE(t);
+    auto centre = at(*t, 0.5f, 0.5f);
+    ASSERT_TRUE(driver.writeLine(std::to_string(centre.first) + " " + std::to_string(centre.second)));
+    std::string reply;
+    ASSERT_TRUE(driver.readLine(reply, 20000));
+    ASSERT_EQ(reply, "written");
+    frame();
+    ASSERT_EQ(lane(0)->shots().size(), 1u);
+    EXPECT_EQ(lane(0)->shots()[0].targetIndex, 0);
+    EXPECT_EQ(lane(0)->shots()[0].score, 10);
+
+    // The player has ended; the driver's ring is still the one under the name.
+    shutdownSystems();
+    const int fd = shm_open(ring.c_str(), O_RDONLY, 0);
+    ASSERT_GE(fd, 0) << "the ring was removed";
+    struct stat st {};
+    EXPECT_EQ(fstat(fd, &st), 0);
+    EXPECT_EQ(static_cast<unsigned long long>(st.st_ino), inode);
+    close(fd);
+    EXPECT_EQ(driver.finish(10000), 0);
+}
 
 TEST_F(CourseRun, FirstStageRunsFromInstructionsToReviewAndTheCourseToItsTotals) {
     ASSERT_TRUE(load(twoStages())) << testsupport::logPage();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <memory>
 #include <spawn.h>
 #include <string>
 #include <sys/file.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "engine/camera/CameraInterface.h"
+#include "tests/support/CameraRing.h"
 #include "tests/support/TestSupport.h"
 
 extern char** environ;
@@ -255,39 +257,129 @@ TEST(CameraRing, AShortRingHeldByADriverIsResizedBeforeMapping) {
     close(fd);
 }
 
-// A ring that nobody holds was left by a run that ended: the player starts on
-// an empty ring of its own; and the last holder to end removes the ring.
-TEST(CameraRing, AStaleRingIsReplacedAndTheLastHolderRemovesIt) {
-    RingName ring("stale");
-    int fd = shm_open(ring.name.c_str(), O_RDWR | O_CREAT, 0600);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(ftruncate(fd, static_cast<off_t>(kSize)), 0);
-    void* mapped = mmap(nullptr, kSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    ASSERT_NE(mapped, MAP_FAILED);
-    uint8_t* old = static_cast<uint8_t*>(mapped);
-    old[kOffsetEnable] = 1;
-    index32(old, kOffsetRead) = 3;
-    index32(old, kOffsetWrite) = 7;
-    munmap(mapped, kSize);
+namespace {
+
+// A ring made as a driver makes it: shm_open and mmap, no lock. The mapping
+// stays as long as the object.
+struct DriverMapping {
+    int fd = -1;
+    uint8_t* view = nullptr;
+    size_t size = 0;
+    DriverMapping(const std::string& name, size_t bytes) : size(bytes) {
+        fd = shm_open(name.c_str(), O_RDWR | O_CREAT, 0600);
+        if (fd < 0 || ftruncate(fd, static_cast<off_t>(bytes)) != 0 || bytes == 0) return;
+        void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        if (mapped != MAP_FAILED) view = static_cast<uint8_t*>(mapped);
+    }
+    ~DriverMapping() {
+        if (view) munmap(view, size);
+        if (fd >= 0) close(fd);
+    }
+};
+
+ino_t inodeOf(const std::string& name) {
+    const int fd = shm_open(name.c_str(), O_RDONLY, 0);
+    if (fd < 0) return 0;
+    struct stat st {};
+    const ino_t inode = fstat(fd, &st) == 0 ? st.st_ino : 0;
     close(fd);
+    return inode;
+}
+
+}  // namespace
+
+// A driver may have the ring open without holding a lock on it: whoever holds
+// it, an existing ring is the one the player uses, as the driver left it, and
+// the player's end leaves it in place.
+TEST(CameraRing, AnExistingRingIsUsedAsTheDriverLeftItAndOutlivesThePlayer) {
+    RingName ring("existing-unheld");
+    DriverMapping driver(ring.name, kSize);
+    ASSERT_TRUE(driver.view);
+    driver.view[kOffsetEnable] = 1;
+    index32(driver.view, kOffsetRead) = 3;
+    index32(driver.view, kOffsetWrite) = 7;
+    const ino_t made = inodeOf(ring.name);
 
     auto player = CameraInterface::create(ring.name);
     ASSERT_TRUE(player);
-    EXPECT_FALSE(player->isEnabled());
-    EXPECT_EQ(index32(player->view(), kOffsetRead), 0u);
-    EXPECT_EQ(index32(player->view(), kOffsetWrite), 0u);
-
-    auto driver = CameraInterface::create(ring.name);  // a second holder
-    ASSERT_TRUE(driver);
+    EXPECT_EQ(inodeOf(ring.name), made);
+    EXPECT_TRUE(player->isEnabled());
+    EXPECT_EQ(index32(player->view(), kOffsetRead), 3u);
     player->setEnabled(true);
-    EXPECT_TRUE(driver->isEnabled()) << "both hold the same ring";
+    EXPECT_EQ(index32(driver.view, kOffsetWrite), 0u) << "both have the same ring";
+    testsupport::writeRingShot(driver.view, 12, 34);
+    float x, y;
+    int32_t i;
+    int64_t w;
+    ASSERT_TRUE(player->next(x, y, i, w));
+    EXPECT_FLOAT_EQ(x, 12);
     player.reset();
-    fd = shm_open(ring.name.c_str(), O_RDONLY, 0);
-    EXPECT_GE(fd, 0) << "the driver still holds the ring";
-    if (fd >= 0) close(fd);
-    driver.reset();
-    EXPECT_LT(shm_open(ring.name.c_str(), O_RDONLY, 0), 0);
-    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(inodeOf(ring.name), made) << "the driver's ring is still there";
+}
+
+// The player removes the name at its end only for a ring it made itself and
+// that nobody else holds.
+TEST(CameraRing, OnlyARingThePlayerMadeAndNobodyHoldsGoesWithIt) {
+    struct Case {
+        const char* what;
+        bool driverFirst;   // the driver made the ring before the player started
+        bool driverHolds;   // a driver holds the ring (shared flock) when the player ends
+        bool goneAfter;
+    };
+    for (Case c : {Case{"player made it, nobody else", false, false, true},
+                   Case{"player made it, a driver holds it", false, true, false},
+                   Case{"a driver made it and holds it", true, true, false},
+                   Case{"a driver made it, holds nothing", true, false, false}}) {
+        SCOPED_TRACE(c.what);
+        RingName ring("end");
+        std::unique_ptr<DriverMapping> made;
+        if (c.driverFirst) made = std::make_unique<DriverMapping>(ring.name, kSize);
+        auto player = CameraInterface::create(ring.name);
+        ASSERT_TRUE(player);
+        int held = -1;
+        if (c.driverHolds) {
+            held = shm_open(ring.name.c_str(), O_RDWR, 0);
+            ASSERT_GE(held, 0);
+            ASSERT_EQ(flock(held, LOCK_SH), 0);
+        }
+        player.reset();
+        EXPECT_EQ(inodeOf(ring.name) == 0, c.goneAfter);
+        if (held >= 0) close(held);
+    }
+}
+
+// A ring of another size than the layout is not one a driver of this layout
+// made: when nobody holds it, it is replaced (and logged). A ring of size 0 is
+// one its maker has not sized yet: it is sized where it is.
+TEST(CameraRing, ARingOfAnotherSizeIsReplacedAndLogged) {
+    struct Case {
+        size_t size;
+        bool replaced;
+    };
+    for (Case c : {Case{100, true}, Case{kSize + 1, true}, Case{4096, true}, Case{0, false}}) {
+        SCOPED_TRACE(c.size);
+        testsupport::resetLog();
+        RingName ring("size");
+        DriverMapping other(ring.name, c.size);
+        ASSERT_GE(other.fd, 0);
+        const ino_t before = inodeOf(ring.name);
+        auto player = CameraInterface::create(ring.name);
+        ASSERT_TRUE(player);
+        struct stat st {};
+        const int fd = shm_open(ring.name.c_str(), O_RDONLY, 0);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(fstat(fd, &st), 0);
+        close(fd);
+        EXPECT_EQ(static_cast<size_t>(st.st_size), kSize);
+        EXPECT_EQ(st.st_ino != before, c.replaced);
+        const std::string logged = "is " + std::to_string(c.size) + " bytes, expected 336; it is made anew";
+        EXPECT_EQ(testsupport::logContains(logged), c.replaced) << testsupport::logPage();
+        player->setEnabled(true);  // touches the last bytes of the layout
+        EXPECT_TRUE(player->isEnabled());
+        player.reset();
+        // A ring the player made in place of another goes with it; one it only sized stays.
+        EXPECT_EQ(inodeOf(ring.name) == 0, c.replaced);
+    }
 }
 
 TEST(CameraDriver, NoDriverAnswersZero) {

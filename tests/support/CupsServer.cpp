@@ -1,5 +1,7 @@
 #include "tests/support/CupsServer.h"
 
+#include "tests/support/Process.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -79,23 +81,6 @@ pid_t spawn(const std::vector<std::string>& argv, const std::string& outFile) {
     const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     return rc == 0 ? pid : -1;
-}
-
-// Waits for a child up to timeoutMs; -1 when it is still running (it is then killed).
-int waitChild(pid_t pid, int timeoutMs) {
-    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    int status = 0;
-    while (true) {
-        const pid_t r = ::waitpid(pid, &status, WNOHANG);
-        if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        if (r < 0) return -1;
-        if (Clock::now() >= end) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            return -1;
-        }
-        sleepMs(10);
-    }
 }
 
 std::string readWhole(const std::string& path) {

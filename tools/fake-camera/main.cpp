@@ -82,7 +82,7 @@ bool openRing(const std::string& name) {
         return false;
     }
     // Holders of the ring keep a shared lock on it while they have it open
-    // (the player replaces a ring that nobody holds).
+    // (the player removes a ring it made only when nobody else holds it).
     flock(fd, LOCK_SH);
     ringFd = fd;
     ring = static_cast<uint8_t*>(view);
