@@ -83,6 +83,9 @@ extern const char* const kDefaultCoursePath;
 // Makes the range-card printer of a course; empty when it cannot be made.
 using PrinterFactory = std::function<std::shared_ptr<RangeCardPrinter>()>;
 
+// Shows a failure's text with a caption to the operator and waits until it is closed.
+using ErrorBox = std::function<void(const std::string& text, const std::string& caption)>;
+
 // The program-wide objects, in the order of creation. Main thread only.
 struct ProgramObjects {
     std::shared_ptr<CameraInterface> cameraInterface;
@@ -106,6 +109,9 @@ struct ProgramObjects {
     // Installed by the program before a course is made; without one a course
     // has no printer.
     PrinterFactory printerFactory;
+    // Puts a failure before the operator (the player's message box); installed
+    // by the program. Without one a failure is only logged.
+    ErrorBox errorBox;
 };
 
 // The one set of program-wide objects.
@@ -132,6 +138,11 @@ std::shared_ptr<ShotOffset> getShotOffset();
 std::shared_ptr<TextInterface> getTextInterface();
 // The range-card printer from the installed factory; empty without one.
 std::shared_ptr<RangeCardPrinter> createPrinterInterface();
+// The installed error box shows the failure; nothing without one.
+void showFailure(const std::string& text, const std::string& caption);
+// The translation of key, or fallback when there is none (the translations
+// answer the key itself) or no translations.
+std::string translateOr(const std::string& key, const std::string& fallback);
 
 // The offsets of the first `lanes` shooter positions into the machine-wide
 // settings (the others keep the values held there), and the file written.

@@ -4,6 +4,7 @@
 
 #include "common/GlobalSettings.h"
 #include "common/Log.h"
+#include "common/Translations.h"
 #include "common/WindowSize.h"
 #include "engine/app/AppCore.h"
 #include "engine/camera/CameraInterface.h"
@@ -134,6 +135,16 @@ std::shared_ptr<TextInterface> getTextInterface() { return objects.text; }
 
 std::shared_ptr<RangeCardPrinter> createPrinterInterface() {
     return objects.printerFactory ? objects.printerFactory() : nullptr;
+}
+
+void showFailure(const std::string& text, const std::string& caption) {
+    if (objects.errorBox) objects.errorBox(text, caption);
+}
+
+std::string translateOr(const std::string& key, const std::string& fallback) {
+    if (!objects.translations) return fallback;
+    std::string text = objects.translations->translate(key);
+    return text == key ? fallback : text;
 }
 
 // Other operations ----------------------------------------------------------------

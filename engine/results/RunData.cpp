@@ -20,6 +20,16 @@ const char* const kUnknownCourse = "Unknown Course";
 const char* const kLocalScreen = "Local Screen";
 const char* const kNotSet = "Not Set";
 const char* const kSeparator = ", ";
+// The file's line end, whatever the platform's: its readers take CR LF.
+const char* const kLineEnd = "\r\n";
+
+// A quoted text stands right after its comma: a CSV reader takes a quote only
+// as a field's first character, so a blank before it would split the text at
+// its commas.
+void appendField(std::string& line, const std::string& field) {
+    if (!line.empty()) line += !field.empty() && field.front() == '"' ? "," : kSeparator;
+    line += field;
+}
 
 RunStamp clockStamp() {
     RunStamp stamp;
@@ -120,7 +130,7 @@ std::string RunData::csvField(const std::string& text) {
 }
 
 std::string RunData::resultsText() const {
-    std::string text = std::string(kHeader) + "\n";
+    std::string text = std::string(kHeader) + kLineEnd;
     for (const RunRecord& record : records_) {
         for (size_t i = 0; i < record.laneNames.size(); ++i) {
             const std::vector<ShotRecord>& shots = record.shots[i];
@@ -148,17 +158,15 @@ std::string RunData::resultsText() const {
                 "0",
                 std::to_string(score),
             };
-            for (size_t f = 0; f < fields.size(); ++f) {
-                if (f) text += kSeparator;
-                text += fields[f];
-            }
-            text += "\n";
+            std::string line;
+            for (const std::string& field : fields) appendField(line, field);
+            text += line + kLineEnd;
         }
     }
     text += "Shot totals, " + std::to_string(startShotCount) + kSeparator + std::to_string(endShotCount) +
             kSeparator + std::to_string(static_cast<long long>(endShotCount) - startShotCount);
     for (int i = 0; i < 11; ++i) text += ", N/A";
-    text += "\n";
+    text += kLineEnd;
     return text;
 }
 
@@ -169,6 +177,8 @@ bool RunData::writeResults() {
     const std::string path = resultsPath();
     if (!writeFileWhole(path, resultsText())) {
         Log::error("Unable to write results file %s", path.c_str());
+        showFailure(translateOr("ResultsNotSaved", "Results could not be saved.") + "\n" + path,
+                    translateOr("ResultsFile", "Results File"));
         return false;
     }
     return true;

@@ -64,8 +64,8 @@ public:
     void addShot(int lane, float u, float v, float x, float y, int targetIndex, int score, float time);
     // Closes the run begun last and rewrites the results file with it.
     void endRun();
-    // Rewrites the whole results file; false (the old file untouched) when it
-    // cannot be written.
+    // Rewrites the whole results file; false (the old file untouched, the
+    // failure logged and shown to the operator) when it cannot be written.
     bool writeResults();
     // restartCourse: every record goes.
     void removeAllRecords();
@@ -87,7 +87,8 @@ public:
     // "m:s.hh" of a time in seconds, rounded to hundredths first.
     static std::string formatCompletionTime(float seconds);
     // A text field of the file: quoted as CSV quotes when it holds a comma, a
-    // quote or a line break.
+    // quote or a line break. Fields are joined by ", ", except that a quoted one
+    // follows its comma directly; lines end with CR LF.
     static std::string csvField(const std::string& text);
 
     // Seams for tests: the clock and the camera driver's shot counter.

@@ -112,6 +112,7 @@ void engineMouseMove(int x, int y, bool ctrlHeld) { routeMouseMove(x, y, ctrlHel
 // Start-up and shutdown -----------------------------------------------------------
 
 bool initializeSystems() {
+    objects.errorBox = [](const std::string& text, const std::string& caption) { showErrorBox(text, caption); };
     objects.cameraInterface = CameraInterface::create();
     if (!objects.cameraInterface) return fail("Unable to create camera interface.");
     objects.cameraInterface->setEnabled(true);
@@ -246,6 +247,7 @@ void shutdownSystems() {
     release(objects.resourceManager, "resource manager");
     release(objects.display, "display");
     objects.printerFactory = nullptr;
+    objects.errorBox = nullptr;
 }
 
 // The passes --------------------------------------------------------------------

@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 
 #include "common/File.h"
 #include "engine/results/RunData.h"
+#include "tests/support/Process.h"
 
 using namespace player;
 using namespace courserun;
@@ -80,6 +82,7 @@ protected:
     }
 
     int driverCount = 0;
+    std::vector<std::string> boxes;  // error boxes shown
 };
 
 }  // namespace
@@ -121,13 +124,13 @@ TEST_F(RunResults, TwoLaneRunIsOnDiskAfterEveryStageByteForByte) {
     shootAndFrame(960.0f, 360.0f);
     driverCount = 43;
     finishStage();
-    const std::string header = std::string(RunData::kHeader) + "\n";
+    const std::string header = std::string(RunData::kHeader) + "\r\n";
     const std::string stage1 =
-        "Local Screen, 05/31/24, 14:23, Not Set, \"Night \"\"Qual\"\"\", \"Slow, aimed\", Local Screen, 1, "
-        "\"Lane Smith, J\", 0:0.50, 1, 1, 0, 0, 10\n"
-        "Local Screen, 05/31/24, 14:23, Not Set, \"Night \"\"Qual\"\"\", \"Slow, aimed\", Local Screen, 2, "
-        "Lane Doe, 0:2.00, 2, 1, 1, 0, 10\n";
-    const std::string totals1 = "Shot totals, 40, 43, 3, N/A, N/A, N/A, N/A, N/A, N/A, N/A, N/A, N/A, N/A, N/A\n";
+        "Local Screen, 05/31/24, 14:23, Not Set,\"Night \"\"Qual\"\"\",\"Slow, aimed\", Local Screen, 1,"
+        "\"Lane Smith, J\", 0:0.50, 1, 1, 0, 0, 10\r\n"
+        "Local Screen, 05/31/24, 14:23, Not Set,\"Night \"\"Qual\"\"\",\"Slow, aimed\", Local Screen, 2, "
+        "Lane Doe, 0:2.00, 2, 1, 1, 0, 10\r\n";
+    const std::string totals1 = "Shot totals, 40, 43, 3, N/A, N/A, N/A, N/A, N/A, N/A, N/A, N/A, N/A, N/A, N/A\r\n";
     EXPECT_EQ(readText(file), header + stage1 + totals1);
     EXPECT_EQ(folderNames("../Runs"), std::vector<std::string>{"24-05-31 1423.csv"}) << "no temporary file is left";
 
@@ -136,10 +139,10 @@ TEST_F(RunResults, TwoLaneRunIsOnDiskAfterEveryStageByteForByte) {
     startShooting();
     shootAndFrame(100.0f, 60.0f);
     const std::string stage2 =
-        "Local Screen, 05/31/24, 14:23, Not Set, \"Night \"\"Qual\"\"\", Rapid, Local Screen, 1, "
-        "\"Lane Smith, J\", 0:0.02, 1, 0, 1, 0, 0\n"
-        "Local Screen, 05/31/24, 14:23, Not Set, \"Night \"\"Qual\"\"\", Rapid, Local Screen, 2, "
-        "Lane Doe, 1:15.50, 1, 1, 0, 0, 10\n";
+        "Local Screen, 05/31/24, 14:23, Not Set,\"Night \"\"Qual\"\"\", Rapid, Local Screen, 1,"
+        "\"Lane Smith, J\", 0:0.02, 1, 0, 1, 0, 0\r\n"
+        "Local Screen, 05/31/24, 14:23, Not Set,\"Night \"\"Qual\"\"\", Rapid, Local Screen, 2, "
+        "Lane Doe, 1:15.50, 1, 1, 0, 0, 10\r\n";
     frames(150, 0.5f);
     frames(28);
     shootAndFrame(960.0f, 360.0f);
@@ -148,13 +151,13 @@ TEST_F(RunResults, TwoLaneRunIsOnDiskAfterEveryStageByteForByte) {
     key(27);  // lane 1 will never finish its target: the stage is ended
     finishStage();
     EXPECT_EQ(readText(file), header + stage1 + stage2 +
-                                  "Shot totals, 40, 45, 5, N/A, N/A, N/A, N/A, N/A, N/A, N/A, N/A, N/A, N/A, N/A\n");
+                                  "Shot totals, 40, 45, 5, N/A, N/A, N/A, N/A, N/A, N/A, N/A, N/A, N/A, N/A, N/A\r\n");
 
     // At exit the same file is written once more, with the counter of then.
     driverCount = 46;
     shutdownSystems();
     EXPECT_EQ(readText(file), header + stage1 + stage2 +
-                                  "Shot totals, 40, 46, 6, N/A, N/A, N/A, N/A, N/A, N/A, N/A, N/A, N/A, N/A, N/A\n");
+                                  "Shot totals, 40, 46, 6, N/A, N/A, N/A, N/A, N/A, N/A, N/A, N/A, N/A, N/A, N/A\r\n");
 }
 
 TEST_F(RunResults, CourseStartsInOneMinuteNeverShareAFileAndTokensCountTheCurrentCourse) {
@@ -207,6 +210,10 @@ TEST_F(RunResults, CourseStartsInOneMinuteNeverShareAFileAndTokensCountTheCurren
 }
 
 TEST_F(RunResults, AFolderThatCannotBeWrittenIsReportedAndNoRecordIsLost) {
+    // The shutdown writes (and fails) once more: the fixture outlives it.
+    programObjects().errorBox = [this](const std::string& text, const std::string& caption) {
+        boxes.push_back(caption + ": " + text);
+    };
     // A file where the folder should be: nothing can be written into "../Runs".
     testsupport::writeText("../Runs", "not a folder");
     auto runData = getRunData();
@@ -215,4 +222,51 @@ TEST_F(RunResults, AFolderThatCannotBeWrittenIsReportedAndNoRecordIsLost) {
     EXPECT_NE(testsupport::logPage().find("Unable to write results file ../Runs/24-05-31 1423.csv"),
               std::string::npos);
     EXPECT_EQ(readText("../Runs"), "not a folder");
+    // The operator is told on screen as well.
+    EXPECT_EQ(boxes, std::vector<std::string>{"Results File: Results could not be saved.\n../Runs/24-05-31 1423.csv"});
+}
+
+// A standard CSV reader (python's csv module with its defaults) reads the file
+// back: one row per line, fifteen fields each, the quoted texts whole; every
+// other field keeps the blank after its comma.
+TEST_F(RunResults, AStandardCsvReaderReadsEveryRowAndFieldAsWritten) {
+    static const char* const kReader =
+        "import csv, sys\n"
+        "with open(sys.argv[1], newline='') as f:\n"
+        "    for row in csv.reader(f):\n"
+        "        print('\\x1f'.join(row))\n";
+    aarAfterStage = false;
+    setLaneNames({"Smith, J", "O\"Neil"});
+    const std::string path = writeStages({"Slow, aimed"}, "Csv");
+    driverCount = 3;
+    ASSERT_TRUE(request("Night \"Qual\", B", path, 2)) << testsupport::logPage();
+    startShooting();
+    shootAndFrame(320.0f, 360.0f);
+    shootAndFrame(960.0f, 360.0f);
+    finishStage();
+    std::string out;
+    ASSERT_EQ(testsupport::runProgram({"python3", "-c", kReader, "../Runs/24-05-31 1423.csv"}, out, 30000), 0);
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        rows.emplace_back();
+        std::istringstream fields(line);
+        for (std::string field; std::getline(fields, field, '\x1f');) rows.back().push_back(field);
+    }
+    ASSERT_EQ(rows.size(), 4u) << out;
+    for (const auto& row : rows) EXPECT_EQ(row.size(), 15u) << out;
+    const struct {
+        size_t row, field;
+        const char* text;
+    } expected[] = {{0, 0, "Simulator ID"},    {0, 14, " Score"},         {1, 0, "Local Screen"},
+                    {1, 4, "Night \"Qual\", B"}, {1, 5, "Slow, aimed"},     {1, 6, " Local Screen"},
+                    {1, 7, " 1"},              {1, 8, "Lane Smith, J"},   {1, 14, " 10"},
+                    {2, 4, "Night \"Qual\", B"}, {2, 7, " 2"},              {2, 8, "Lane O\"Neil"},
+                    {2, 14, " 10"},            {3, 0, "Shot totals"},     {3, 1, " 3"},
+                    {3, 3, " 0"}};
+    for (const auto& e : expected) {
+        if (e.row < rows.size() && e.field < rows[e.row].size()) {
+            EXPECT_EQ(rows[e.row][e.field], e.text) << "row " << e.row << ", field " << e.field;
+        }
+    }
 }

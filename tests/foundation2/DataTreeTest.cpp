@@ -55,7 +55,7 @@ TEST_F(DataTreeTest, SettingsAndTranslationsReadCleanly) {
     EXPECT_EQ(t->language(), "English");
     const char* keys[] = {"PressSpace", "PressSpaceOrShoot", "StageComplete", "StageCompleteNoAAR", "TimestampLabel",
                           "ResetButton", "ProneButton", "Prone", "Normal", "SaveButton", "ExitButton",
-                          "SentToPrinter", "PrintStatus", "Version", "NoneTitle", "NewTargetTitle",
+                          "SentToPrinter", "PrintStatus", "PrintFailed", "NoPrinter", "ResultsNotSaved", "ResultsFile", "Version", "NoneTitle", "NewTargetTitle",
                           "NewObjectTitle", "SelectCourseExportFolder", "SelectCourseToImport",
                           "DefaultResourcesMissing", "CourseExported", "CourseImported", "OK"};
     for (const char* key : keys) {

@@ -218,7 +218,7 @@ TEST(PlayerProgram, LeavesAResultsFileWithTheCountsTheDriverReports) {
     const std::string text = testsupport::readText(player.work + "/../Runs/" + names[0]);
     const std::string header =
         "Simulator ID, Date, Time, Session, Course Name, Stage, Screen, Lane, Tracking Number, Time to Complete, "
-        "Shots, Hits, Misses, Penalties, Score\n";
+        "Shots, Hits, Misses, Penalties, Score\r\n";
     ASSERT_EQ(text.rfind(header, 0), 0u) << text;
     // The default course completes no stage: the totals line alone, with the
     // driver's counter at the course start (7 before the burst, at most 12)
@@ -230,7 +230,7 @@ TEST(PlayerProgram, LeavesAResultsFileWithTheCountsTheDriverReports) {
     EXPECT_EQ(end, 12);
     EXPECT_EQ(fired, end - start);
     const std::string tail = text.substr(text.find(", N/A"));
-    EXPECT_EQ(tail, ", N/A, N/A, N/A, N/A, N/A, N/A, N/A, N/A, N/A, N/A, N/A\n") << "fifteen columns in all";
+    EXPECT_EQ(tail, ", N/A, N/A, N/A, N/A, N/A, N/A, N/A, N/A, N/A, N/A, N/A\r\n") << "fifteen columns in all";
 }
 
 TEST(PlayerProgram, AFailedStartUpIsLoggedAndTheProgramEnds) {
