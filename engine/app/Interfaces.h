@@ -158,6 +158,9 @@ public:
     // One print job of the filled card; false (logged) when it was not taken.
     virtual bool print() = 0;
     virtual bool close() = 0;
+    // The latest open found no printer to print on (none on the system, or
+    // none chosen and no default one).
+    virtual bool noPrinter() const { return false; }
 };
 
 }  // namespace player

@@ -38,14 +38,24 @@ const char* rangeCardRatingField(int total) {
 bool Course::printRangeCard() {
     cardsPrinted_ = 0;
     cardsFailed_ = 0;
-    if (!media_.empty()) return true;
+    // The review still says "being printed" when there is nothing to print,
+    // so the log tells why nothing came out.
+    if (!media_.empty()) {
+        Log::write(Log::Information, "Range cards: course %s shows media; nothing printed", name_.c_str());
+        return true;
+    }
     if (!printer_) {
         Log::error("Printer interface is invalid");
         return false;
     }
-    if (rangeCard_.empty()) return true;
+    if (rangeCard_.empty()) {
+        Log::write(Log::Information, "Range cards: course %s names no range card; nothing printed", name_.c_str());
+        return true;
+    }
     loadRangeCardTokens();
     if (rangeCard_ == kArmyRangeCard) return printArmyRangeCard(rangeCard_);
+    Log::write(Log::Information, "Range cards: only %s is filled, course %s names %s; nothing printed",
+               kArmyRangeCard, name_.c_str(), rangeCard_.c_str());
     return true;
 }
 

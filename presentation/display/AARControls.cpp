@@ -1,7 +1,6 @@
 #include "presentation/display/AARControls.h"
 
 #include "common/Log.h"
-#include "common/Translations.h"
 #include "engine/app/AppCore.h"
 #include "platform/gl/Window.h"
 #include "engine/course/Course.h"
@@ -172,18 +171,15 @@ void AARControls::doAction(int i) {
         case Print: {
             if (!course) break;
             const bool printed = course->printRangeCard();
-            // Only cards the printer took are reported as being printed.
+            // Cards the printer refused are never reported as being printed; a
+            // course with nothing to print still gets its message.
             const bool failed = !printed || course->cardsFailed() > 0;
-            if (!failed && course->cardsPrinted() == 0) break;
-            std::string text = failed ? "Results could not be printed." : "Results are being printed.";
-            std::string caption = "Print Status.";
-            if (auto translations = getTranslations()) {
-                const char* key = failed ? "PrintFailed" : "SentToPrinter";
-                std::string t = translations->translate(key);
-                if (t != key) text = t;
-                std::string c = translations->translate("PrintStatus");
-                if (c != "PrintStatus") caption = c;
-            }
+            const auto& printer = course->printerInterface();
+            std::string text;
+            if (!printed && printer && printer->noPrinter()) text = translateOr("NoPrinter", "No printer is set up.");
+            else if (failed) text = translateOr("PrintFailed", "Results could not be printed.");
+            else text = translateOr("SentToPrinter", "Results are being printed.");
+            const std::string caption = translateOr("PrintStatus", "Print Status.");
             if (!printed) {
                 Log::error("Range cards not printed");
             } else if (failed) {

@@ -37,7 +37,8 @@ bool PrinterInterface::copyPrinterList() {
 void PrinterInterface::selectPrinter() {
     printerName_.clear();
     auto settings = getGlobalSettings();
-    if (!settings || settings->defaultPrinter.empty()) return;
+    systemDefault_ = !settings || settings->defaultPrinter.empty();
+    if (systemDefault_) return;
     std::u16string wanted;
     try {
         wanted = utf8ToWide(settings->defaultPrinter);
@@ -57,12 +58,18 @@ bool PrinterInterface::open(const std::u16string& cardPath) {
         Log::error("Card print interface is invalid");
         return false;
     }
-    const int rc = cardPrinter_->open(cardPath.c_str(), printerName_.c_str());
-    if (rc != 0) {
-        Log::error("Unable to initialize card printer %d", rc);
+    noPrinter_ = false;
+    // The card printer takes an absent name for the system's default printer.
+    const int rc = cardPrinter_->open(cardPath.c_str(), systemDefault_ ? nullptr : printerName_.c_str());
+    if (rc != 0) Log::error("Unable to initialize card printer %d", rc);
+    // Without printers, or with no default among them, a card would open onto nothing.
+    if (rc == CCardPrint::NoPrinter || (rc == 0 && cardPrinter_->chosenPrinter().empty())) {
+        noPrinter_ = true;
+        cardPrinter_->close();
+        Log::error("No printer is set up");
         return false;
     }
-    return true;
+    return rc == 0;
 }
 
 void PrinterInterface::clearRegionTexts() {

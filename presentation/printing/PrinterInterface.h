@@ -22,7 +22,8 @@ public:
     // Copies the card printer's printer names; false (logged) without a card printer.
     bool copyPrinterList();
     // The machine-wide settings' defaultPrinter when it is one of the listed
-    // printers (letter case counts); empty otherwise.
+    // printers (letter case counts); empty otherwise. A setting that names no
+    // printer (empty, or no settings) chooses the system's default printer.
     void selectPrinter();
 
     bool open(const std::u16string& cardPath) override;
@@ -30,6 +31,7 @@ public:
     bool setRegionText(const std::u16string& name, const std::u16string& text) override;
     bool print() override;
     bool close() override;
+    bool noPrinter() const override { return noPrinter_; }
 
     const std::u16string& printerName() const { return printerName_; }
     const std::vector<std::u16string>& printers() const { return printers_; }
@@ -38,6 +40,8 @@ public:
 private:
     PrinterInterface() = default;
     std::u16string printerName_;
+    bool systemDefault_ = true;
+    bool noPrinter_ = false;
     std::vector<std::u16string> printers_;
     std::shared_ptr<CCardPrint> cardPrinter_;
 };

@@ -11,6 +11,8 @@
 #include "presentation/media/ImageSequenceViewer.h"
 #include "presentation/media/ImageViewer.h"
 #include "presentation/media/VideoPlayer.h"
+#include "presentation/display/AARControls.h"
+#include "presentation/display/Display.h"
 #include "presentation/menu/MenuManager.h"
 #include "tests/course-run/CourseRunFixture.h"
 #include "tests/support/Clips.h"
@@ -41,20 +43,24 @@ protected:
         return course() ? std::dynamic_pointer_cast<V>(course()->mediaViewer()) : nullptr;
     }
     void shootAt(const MediaRect& r) { shootAndFrame((r.x1 + r.x2) * 0.5f, (r.y1 + r.y2) * 0.5f); }
+    // A 64 x 36 grey picture.
+    static bool writePicture(const std::string& path) {
+        platform::Image picture;
+        picture.width = 64;
+        picture.height = 36;
+        picture.pixels.assign(64 * 36 * 4, 200);
+        return picture.savePng(path);
+    }
     static bool clip(const std::string& name, double seconds) {
         return testsupport::makeTwoColourClip("Media/" + name, 160, 120, seconds, true);
     }
 };
 
 TEST_F(CourseMedia, PicturesAndSlidesAreClosedByShotsAndTheStagesFollow) {
-    platform::Image picture;
-    picture.width = 64;
-    picture.height = 36;
-    picture.pixels.assign(64 * 36 * 4, 200);
-    ASSERT_TRUE(picture.savePng("Media/One.png"));
+    ASSERT_TRUE(writePicture("Media/One.png"));
     ASSERT_TRUE(createDirectory("Media/Slides"));
-    ASSERT_TRUE(picture.savePng("Media/Slides/1.png"));
-    ASSERT_TRUE(picture.savePng("Media/Slides/2.png"));
+    ASSERT_TRUE(writePicture("Media/Slides/1.png"));
+    ASSERT_TRUE(writePicture("Media/Slides/2.png"));
 
     ASSERT_TRUE(loadMedia("One.png"));
     auto image = viewer<ImageViewer>();
@@ -78,6 +84,28 @@ TEST_F(CourseMedia, PicturesAndSlidesAreClosedByShotsAndTheStagesFollow) {
     frame();
     shootAt(slides->nextArea());  // the exit icon in the last next icon's place
     EXPECT_FALSE(course()->isMediaShowing());
+}
+
+// A media course prints no range card, yet the print action says what it
+// says after every print, and the log tells why nothing came out.
+TEST_F(CourseMedia, PrintOnAMediaCourseShowsItsMessageAndLogsWhyNothingPrinted) {
+    ASSERT_TRUE(writePicture("Media/One.png"));
+    CourseSpec c;
+    c.header = "\t<Media>One.png</Media>\n\t<RangeCard>ArmyRangeCard.rcf</RangeCard>\n";
+    ASSERT_TRUE(load(c)) << testsupport::logPage();
+    auto controls = Display::current()->aarControls();
+    ASSERT_TRUE(controls);
+    std::vector<std::string> texts;
+    controls->printStatus = [&texts](const std::string& text, const std::string&, bool failed) {
+        texts.push_back(text + (failed ? " (failed)" : ""));
+    };
+    testsupport::resetLog();
+    controls->draw(true);  // as the review draws the bar
+    const auto& r = controls->buttons[AARControls::Print].destination;
+    EXPECT_TRUE(controls->mouseDown(static_cast<int>((r.x1 + r.x2) / 2), static_cast<int>((r.y1 + r.y2) / 2)));
+    controls->printStatus = nullptr;
+    EXPECT_EQ(texts, std::vector<std::string>{"Results are being printed."});
+    EXPECT_TRUE(testsupport::logContains("course Test Course shows media; nothing printed")) << testsupport::logPage();
 }
 
 TEST_F(CourseMedia, AVideoPlaysToItsEndAndWaitsForTheExitIcon) {

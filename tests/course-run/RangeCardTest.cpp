@@ -314,13 +314,21 @@ TEST_F(RangeCards, EngagementKeysMatchWholeNumbersAndTheRatingFollowsTheTotal) {
 
 TEST_F(RangeCards, OnlyTheArmyCardPrintsAndFailuresAreToldOnScreen) {
     writeTokens({"ENG_1_TARGET"});
-    // Another card: nothing printed, reported as done, no message.
+    // Another card: nothing printed and reported as done; the review still
+    // shows its message, and the log tells why nothing came out.
     runCourse(tokenCourse({{"ENG_1_TARGET"}}, "OtherCard.rcf"), 1, {{0, 0, 0}});
     if (HasFatalFailure()) return;
+    testsupport::resetLog();
     pressPrint();
     EXPECT_TRUE(printer->opened.empty());
-    EXPECT_TRUE(statusTexts.empty());
+    EXPECT_EQ(statusTexts, std::vector<std::string>{"Results are being printed."});
+    EXPECT_EQ(statusFailed, std::vector<bool>{false});
+    EXPECT_TRUE(testsupport::logContains(
+        "only ArmyRangeCard.rcf is filled, course Test Course names OtherCard.rcf; nothing printed"))
+        << testsupport::logPage();
     EXPECT_TRUE(course()->printRangeCard());
+    statusTexts.clear();
+    statusFailed.clear();
 
     // The printer refuses every card: the review says so, and so does the log.
     runCourse(tokenCourse({{"ENG_1_TARGET"}}), 2, {{0, 1, 0}});
@@ -364,6 +372,7 @@ protected:
         if (!testsupport::CupsServer::available()) return;
         ASSERT_TRUE(server.start()) << server.error();
         recordCards = false;
+        if (!chooseQueue) return;
         // The machine-wide settings of this data tree choose the server's queue.
         const std::string path = "../../../Settings/Settings.ini";
         std::string text = testsupport::readText(path);
@@ -377,6 +386,14 @@ protected:
         server.stop();
     }
     testsupport::CupsServer server{"LanePrinter"};
+    // The machine-wide settings name the queue (as shipped they name no printer).
+    bool chooseQueue = true;
+};
+
+// The machine-wide settings as shipped: no printer named.
+class ShippedPrinterSettingsCards : public PrintServerCards {
+protected:
+    ShippedPrinterSettingsCards() { chooseQueue = false; }
 };
 
 TEST_F(PrintServerCards, AThreeLaneCourseComesOutOfTheQueueOneCardPerLane) {
@@ -459,4 +476,43 @@ TEST_F(PrintServerCards, AQueueThatRefusesJobsIsReportedAndTheCardsAreNotClaimed
     testsupport::resetLog();
     EXPECT_FALSE(none->open(u"RangeCards/ArmyRangeCard.rcf"));
     EXPECT_TRUE(testsupport::logContains("Unable to initialize card printer -1001")) << testsupport::logPage();
+}
+
+// No printer named means the system's default printer; without one, the review
+// and the log say that no printer is set up.
+TEST_F(ShippedPrinterSettingsCards, AnEmptyPrinterNamePrintsOnTheDefaultQueue) {
+    if (!testsupport::CupsServer::available()) GTEST_SKIP() << "the print server is not installed";
+    runCourse(tokenCourse({{"ENG_1_TARGET"}}), 1, {{0, 0, 0}});
+    if (HasFatalFailure()) return;
+    auto printer = std::dynamic_pointer_cast<PrinterInterface>(course()->printerInterface());
+    ASSERT_TRUE(printer);
+    EXPECT_TRUE(printer->printerName().empty());
+
+    // A queue, but no default one.
+    testsupport::resetLog();
+    pressPrint();
+    EXPECT_EQ(statusTexts, std::vector<std::string>{"No printer is set up."});
+    EXPECT_EQ(statusFailed, std::vector<bool>{true});
+    EXPECT_TRUE(testsupport::logContains("No printer is set up")) << testsupport::logPage();
+
+    // The queue made the server's default: the same press prints there.
+    ASSERT_TRUE(server.makeDefault());
+    statusTexts.clear();
+    statusFailed.clear();
+    testsupport::resetLog();
+    pressPrint();
+    EXPECT_EQ(course()->cardsPrinted(), 1) << testsupport::logPage();
+    EXPECT_EQ(statusTexts, std::vector<std::string>{"Results are being printed."});
+    EXPECT_EQ(server.waitForJobs(1, 150000).size(), 1u) << server.errorLog();
+
+    // No queue at all.
+    ASSERT_TRUE(server.removeQueue());
+    runCourse(tokenCourse({{"ENG_1_TARGET"}}), 1, {{0, 0, 0}});
+    if (HasFatalFailure()) return;
+    statusTexts.clear();
+    statusFailed.clear();
+    testsupport::resetLog();
+    pressPrint();
+    EXPECT_EQ(statusTexts, std::vector<std::string>{"No printer is set up."});
+    EXPECT_TRUE(testsupport::logContains("No printer is set up")) << testsupport::logPage();
 }

@@ -61,6 +61,10 @@ public:
     // The queue refuses (or takes again) new jobs.
     bool rejectJobs() { return runClient({"cupsreject", queue_}); }
     bool acceptJobs() { return runClient({"cupsaccept", queue_}); }
+    // The queue becomes the server's default destination.
+    bool makeDefault() { return runClient({"lpadmin", "-d", queue_}); }
+    // The queue is deleted: the server has no printer.
+    bool removeQueue() { return runClient({"lpadmin", "-x", queue_}); }
 
 private:
     bool writeConfiguration();
