@@ -16,6 +16,9 @@
 #include "editor/app/Editor.h"
 #include "platform/qtkit/Elements.h"
 
+#include <QQuickItem>
+#include <QTest>
+
 #include <filesystem>
 
 namespace edtest {
@@ -213,6 +216,38 @@ TEST_F(CoursePagesTest, AWholeCourseEditedOnItsPagesSavesAndReadsBackEqual) {
     std::filesystem::create_directories(handOver);
     std::filesystem::copy_file(work("Courses/Samples/Basic Drill.crs"), handOver + "/Edited Drill.crs",
                                std::filesystem::copy_options::overwrite_existing);
+}
+
+TEST_F(CoursePagesTest, TheShownStageListShowsEveryStageNameAndAClickOnARowPicksThatStage) {
+    openSample("Basic Drill");
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const char* sel = "StageSelection";
+    press(sel, "AddIcon");  // a third row, so that the rows differ from the filled selection
+    auto* list = qobject_cast<QQuickItem*>(on(sel, "Stages"));
+    auto* up = qobject_cast<QQuickItem*>(on(sel, "UpIcon"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(up, nullptr);
+    QTest::qWait(50);  // one frame lays the page out
+    const int rows = kit::itemCount(list);
+    ASSERT_GE(rows, 3);
+    // The buttons beside the list stand clear of it.
+    EXPECT_GE(up->mapToItem(list, QPointF(0, 0)).x(), list->width());
+    // From the last row up, so that every click moves the selection.
+    for (int i = rows - 1; i >= 0; --i) {
+        SCOPED_TRACE(i);
+        QQuickItem* row = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, i));
+        ASSERT_NE(row, nullptr);
+        auto* name = row->property("contentItem").value<QQuickItem*>();
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->property("text").toString().toStdString(), stageNames()[static_cast<size_t>(i)]);
+        EXPECT_GE(name->width(), name->implicitWidth());
+        EXPECT_LE(name->mapToItem(list, QPointF(name->implicitWidth(), 0)).x(), list->width());
+        const QPointF middle(name->implicitWidth() / 2, name->height() / 2);
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, name->mapToScene(middle).toPoint());
+        EXPECT_EQ(kit::selectedIndex(list), i);
+    }
 }
 
 TEST_F(CoursePagesTest, ReferencesThisMachineDoesNotListAreKeptAndTheTokensFollowTheCard) {

@@ -121,8 +121,11 @@ Item {
                             }
                         }
                     }
+                    // The buttons keep their own width: a column of filling
+                    // buttons would otherwise take the row from the list.
                     ColumnLayout {
                         Layout.alignment: Qt.AlignTop
+                        Layout.fillWidth: false
                         Layout.preferredWidth: 140
                         Button { objectName: "UpIcon"; text: "Up"; Layout.fillWidth: true; property var events: ({ Click: "OnUpButton" }) }
                         Button { objectName: "DownIcon"; text: "Down"; Layout.fillWidth: true; property var events: ({ Click: "OnDownButton" }) }
