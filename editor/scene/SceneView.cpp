@@ -208,6 +208,9 @@ void SceneView::contextMenuClosing() {
 void SceneView::mousePressEvent(QMouseEvent* event) {
     // Every press is taken, so that the moves of a drag reach the view.
     event->accept();
+    // The focus comes here before the press selects, so that a number being
+    // typed into one of the page's boxes goes to the target it was typed for.
+    forceActiveFocus(Qt::MouseFocusReason);
     if (event->button() == Qt::RightButton) {
         if (!contextMenuOpen_) openContextMenu(event->position());
         return;

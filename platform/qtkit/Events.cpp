@@ -2,6 +2,7 @@
 
 #include "common/Log.h"
 #include "platform/qtkit/EventRelay.h"
+#include "platform/qtkit/TypingRelay.h"
 
 #include <QMetaMethod>
 #include <QVariant>
@@ -61,6 +62,23 @@ void offerEvents(QObject* element, const ConnectHook& hook, int& connected) {
     }
 }
 
+// TextChanged of a box that holds the author's typing: three signals of the
+// box to one relay, which then takes the handler. False, with the handler
+// left as it was, when the box lacks one of them.
+bool connectTyping(QObject* source, QObject* owner, std::function<void()>& handler) {
+    const QMetaMethod changed = findSignal(source, "textChanged");
+    const QMetaMethod edited = findSignal(source, "textEdited");
+    const QMetaMethod finished = findSignal(source, "editingFinished");
+    if (!changed.isValid() || !edited.isValid() || !finished.isValid()) return false;
+    auto* relay = new TypingRelay(owner, source, std::move(handler));
+    const QMetaObject* meta = relay->metaObject();
+    const auto slot = [meta](const char* name) { return meta->method(meta->indexOfSlot(name)); };
+    QObject::connect(source, changed, relay, slot("textChanged()"));
+    QObject::connect(source, edited, relay, slot("textEdited()"));
+    QObject::connect(source, finished, relay, slot("editingFinished()"));
+    return true;
+}
+
 }  // namespace
 
 QByteArray signalOfEvent(const QString& event) {
@@ -74,6 +92,9 @@ bool connectEvent(QObject* source, const QString& event, QObject* owner, std::fu
     if (!source || !owner) return false;
     const QByteArray signalName = signalOfEvent(event);
     if (signalName.isEmpty()) return false;
+    if (event == QLatin1String("TextChanged") && TypingRelay::holdsTyping(source) &&
+        connectTyping(source, owner, handler))
+        return true;
     QMetaMethod signal = findSignal(source, signalName);
     if (!signal.isValid()) return false;
     auto* relay = new EventRelay(owner, std::move(handler));

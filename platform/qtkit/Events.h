@@ -19,7 +19,9 @@ namespace kit {
 // The signal an event name stands for: "Click" clicked, "SelectionChanged"
 // currentIndexChanged, "TextChanged" textChanged, "Checked" and "Unchecked"
 // toggled, "ValueChanged" valueChanged, "MouseDoubleClick" doubleClicked,
-// "LostFocus" editingFinished; empty for an unknown event.
+// "LostFocus" editingFinished; empty for an unknown event. A text box that
+// holds the author's typing ("holdsTyping: true") raises TextChanged for
+// typed text only when editing ends (TypingRelay.h).
 QByteArray signalOfEvent(const QString& event);
 
 // Calls handler whenever source raises the event's signal. The connection

@@ -422,6 +422,68 @@ protected:
     QObject* targetPage(const char* name) const { return page("TargetEdit")->findElement(QLatin1String(name)); }
 };
 
+// The position and distance boxes typed key by key: what the author types
+// stays in the box until editing ends, and then reaches the target it was
+// typed for, in the form the page shows.
+TEST_F(SceneInputTest, NumbersTypedKeyByKeyStayAsTypedAndReachTheTargetWhenEditingEnds) {
+    openStage();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    frame();
+    enum class End { Enter, Tab, ClickOtherTarget, ClickEmptyScene };
+    struct Row {
+        const char* box;
+        const char* typed;
+        End end;
+        float editor::Target::*value;
+        float expected;
+        const char* shown;  // the box afterwards
+    };
+    const Row rows[] = {
+        {"PositionX", "500", End::Enter, &editor::Target::X, 500, "500.00"},
+        {"PositionY", "300", End::Tab, &editor::Target::Y, 300, "300"},
+        {"Distance", "12.5", End::ClickOtherTarget, &editor::Target::Distance, 12.5f, "7.00"},
+        {"PositionX", "-40", End::ClickEmptyScene, &editor::Target::X, -40, ""},
+    };
+    std::shared_ptr<editor::Target> edited = target(0);
+    std::shared_ptr<editor::Target> other = target(1);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.box) + " " + row.typed);
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, scenePoint(edited->X, edited->Y));
+        ASSERT_EQ(course()->selectedTargetIndex, 0);
+        editor::courseModified = false;
+        const float before = (*edited).*row.value;
+        auto* box = qobject_cast<QQuickItem*>(field(row.box));
+        ASSERT_NE(box, nullptr);
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, windowPoint(box, QPointF(box->width() / 2, box->height() / 2)));
+        ASSERT_TRUE(box->hasActiveFocus());
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        std::string sofar;
+        for (const char* key = row.typed; *key; ++key) {
+            QTest::keyClick(window, *key);
+            sofar += *key;
+            EXPECT_EQ(fieldText(row.box), sofar);
+            EXPECT_FLOAT_EQ((*edited).*row.value, before);
+            EXPECT_FALSE(editor::courseModified);
+        }
+        switch (row.end) {
+        case End::Enter: QTest::keyClick(window, Qt::Key_Return); break;
+        case End::Tab: QTest::keyClick(window, Qt::Key_Tab); break;
+        case End::ClickOtherTarget:
+            QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, scenePoint(other->X, other->Y));
+            EXPECT_EQ(course()->selectedTargetIndex, 1);
+            EXPECT_FLOAT_EQ(other->Distance, 7);
+            break;
+        case End::ClickEmptyScene:
+            QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, scenePoint(20, 20));
+            EXPECT_EQ(course()->selectedTargetIndex, -1);
+            break;
+        }
+        EXPECT_FLOAT_EQ((*edited).*row.value, row.expected);
+        EXPECT_EQ(fieldText(row.box), row.shown);
+    }
+}
+
 TEST_F(SceneInputTest, ATargetIsDroppedMovedAlignedEditedAndSaved) {
     openStage();
     window->show();

@@ -46,12 +46,16 @@ Item {
         property alias name: input.objectName
         // The text box's handlers (the row itself has none).
         property var boxEvents: ({})
+        // A box whose handler shows the value in its own form gets the
+        // author's typing only when editing ends.
+        property alias holdsTyping: input.holdsTyping
         Layout.fillWidth: true
         Label { id: caption; color: "white"; Layout.preferredWidth: 110; font.pixelSize: 14 }
         TextField {
             id: input
             Layout.fillWidth: true
             selectByMouse: true
+            property bool holdsTyping: false
             property var events: parent.boxEvents
         }
     }
@@ -87,7 +91,12 @@ Item {
         MouseArea {
             anchors.fill: parent
             preventStealing: true
-            onPressed: behavior.mouseLeftButtonDown()
+            onPressed: {
+                // A drop selects the new entry: what was typed into a box goes
+                // to the target it was typed for first.
+                forceActiveFocus()
+                behavior.mouseLeftButtonDown()
+            }
             onPositionChanged: (mouse) => {
                 behavior.mouseMove(mouse.x, mouse.y)
                 page.moveDrag(mapToItem(page, mouse.x, mouse.y))
@@ -118,9 +127,9 @@ Item {
         Field { label: "Round Limit"; name: "RoundLimit"; boxEvents: ({ TextChanged: "OnRoundLimitChange" }) }
 
         Label { text: "Selected Target"; color: "white"; font.pixelSize: 18 }
-        Field { label: "Position X"; name: "PositionX"; boxEvents: ({ TextChanged: "OnXChange" }) }
-        Field { label: "Position Y"; name: "PositionY"; boxEvents: ({ TextChanged: "OnYChange" }) }
-        Field { label: "Distance"; name: "Distance"; boxEvents: ({ TextChanged: "OnDistanceChange" }) }
+        Field { label: "Position X"; name: "PositionX"; holdsTyping: true; boxEvents: ({ TextChanged: "OnXChange" }) }
+        Field { label: "Position Y"; name: "PositionY"; holdsTyping: true; boxEvents: ({ TextChanged: "OnYChange" }) }
+        Field { label: "Distance"; name: "Distance"; holdsTyping: true; boxEvents: ({ TextChanged: "OnDistanceChange" }) }
         RowLayout {
             Layout.fillWidth: true
             Label { text: "Units"; color: "white"; Layout.preferredWidth: 110; font.pixelSize: 14 }
