@@ -174,9 +174,9 @@ void SceneView::wheelTurned(int angleDelta, Qt::KeyboardModifiers modifiers) {
         page->changeDistanceByModifier(static_cast<float>(angleDelta) / 120.0f, modifiers);
 }
 
-void SceneView::contextMenuOpening(qreal px, qreal py) {
+bool SceneView::contextMenuOpening(qreal px, qreal py) {
     std::shared_ptr<CourseEditor> course = currentCourse();
-    if (!course) return;
+    if (!course) return false;
     int x = 0, y = 0;
     int index = -1;
     if (scenePointOf(QPointF(px, py), width(), height(), x, y)) index = course->targetIndexAt(x, y);
@@ -191,13 +191,16 @@ void SceneView::contextMenuOpening(qreal px, qreal py) {
         QObject* item = scope ? kit::findElement(scope, QLatin1String(name)) : nullptr;
         if (item) item->setProperty("visible", index != -1);
     }
+    // A menu with every item collapsed would show as an empty strip; over
+    // empty scene there is no menu, and input goes on as before.
+    if (index == -1) return false;
     contextMenuOpen_ = true;
     emit contextMenuOpenChanged();
+    return true;
 }
 
 void SceneView::openContextMenu(QPointF point) {
-    contextMenuOpening(point.x(), point.y());
-    emit contextMenuRequested(point.x(), point.y());
+    if (contextMenuOpening(point.x(), point.y())) emit contextMenuRequested(point.x(), point.y());
 }
 
 void SceneView::contextMenuClosing() {

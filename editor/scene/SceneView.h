@@ -52,9 +52,11 @@ public:
     void mouseMoved(QPointF point, Qt::KeyboardModifiers modifiers);
     void wheelTurned(int angleDelta, Qt::KeyboardModifiers modifiers);
     // The context menu opens over point: selects the target under it, shows or
-    // collapses the ten target items of the page.
-    Q_INVOKABLE void contextMenuOpening(qreal x, qreal y);
-    // What a right press does: contextMenuOpening, then the request to the page.
+    // collapses the ten target items of the page. False, and the menu stays
+    // closed, when none of them applies (no target under the point).
+    Q_INVOKABLE bool contextMenuOpening(qreal x, qreal y);
+    // What a right press does: contextMenuOpening, then, when an item applies,
+    // the request to the page.
     void openContextMenu(QPointF point);
     Q_INVOKABLE void contextMenuClosing();
 

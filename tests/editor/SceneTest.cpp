@@ -251,36 +251,37 @@ TEST_F(SceneTest, TheContextMenuShowsTheTargetItemsOnlyOverATargetAndBlocksInput
     ASSERT_EQ(course()->selectedTargetIndex, 1);
     frame();
 
-    // Over empty scene: every target item collapsed, the selection kept.
+    // Over empty scene: every target item collapsed, the selection kept, and
+    // no menu at all rather than an empty one.
     scene()->openContextMenu(QPointF(10, 10));
     QObject* menu = field("SceneMenu");
     ASSERT_NE(menu, nullptr);
-    EXPECT_TRUE(menu->property("opened").toBool() || menu->property("visible").toBool());
+    EXPECT_FALSE(menu->property("opened").toBool() || menu->property("visible").toBool());
     for (const char* item : items) {
         ASSERT_NE(field(item), nullptr) << item;
         EXPECT_FALSE(field(item)->property("visible").toBool()) << item;
     }
     EXPECT_EQ(course()->selectedTargetIndex, 1);
-    EXPECT_TRUE(scene()->contextMenuOpen());
-    // While it is open, clicks, moves and the wheel do nothing.
-    scene()->buttonDown(onView(420, 360));
-    scene()->mouseMoved(onView(500, 400), Qt::NoModifier);
-    scene()->wheelTurned(120, Qt::NoModifier);
-    EXPECT_EQ(course()->selectedTargetIndex, 1);
-    EXPECT_FLOAT_EQ(target(1)->X, 860);
-    EXPECT_FLOAT_EQ(target(1)->Distance, 7);
-    QMetaObject::invokeMethod(menu, "close");
-    for (int i = 0; i < 100 && scene()->contextMenuOpen(); ++i) QTest::qWait(10);
     EXPECT_FALSE(scene()->contextMenuOpen());
+    EXPECT_FALSE(editor::sceneDirty);
 
     // Over a target: it is selected, without a redraw.
-    EXPECT_FALSE(editor::sceneDirty);
     scene()->openContextMenu(onView(420, 360));
+    EXPECT_TRUE(menu->property("opened").toBool() || menu->property("visible").toBool());
+    EXPECT_TRUE(scene()->contextMenuOpen());
     EXPECT_EQ(course()->selectedTargetIndex, 0);
     EXPECT_TRUE(target(0)->selected);
     EXPECT_FALSE(target(1)->selected);
     EXPECT_FALSE(editor::sceneDirty);
     for (const char* item : items) EXPECT_TRUE(field(item)->property("visible").toBool()) << item;
+    // While it is open, clicks, moves and the wheel do nothing.
+    scene()->buttonDown(onView(860, 360));
+    scene()->mouseMoved(onView(500, 400), Qt::NoModifier);
+    scene()->wheelTurned(120, Qt::NoModifier);
+    EXPECT_EQ(course()->selectedTargetIndex, 0);
+    EXPECT_FLOAT_EQ(target(0)->X, 420);
+    EXPECT_FLOAT_EQ(target(0)->Distance, 7);
+    EXPECT_FALSE(editor::sceneDirty);
 
     // The menu's items align the selected target.
     struct Align {
@@ -302,7 +303,9 @@ TEST_F(SceneTest, TheContextMenuShowsTheTargetItemsOnlyOverATargetAndBlocksInput
         EXPECT_FLOAT_EQ(target(0)->Y, a.y) << a.item;
         EXPECT_TRUE(editor::sceneDirty);
     }
-    scene()->contextMenuClosing();
+    QMetaObject::invokeMethod(menu, "close");
+    for (int i = 0; i < 100 && scene()->contextMenuOpen(); ++i) QTest::qWait(10);
+    EXPECT_FALSE(scene()->contextMenuOpen());
     frame();
     saveScreenshot(scene()->picture(), "scene-aligned-left");
     // The target now touches the left edge: the outline is in column 0, and the
@@ -421,6 +424,54 @@ protected:
     }
     QObject* targetPage(const char* name) const { return page("TargetEdit")->findElement(QLatin1String(name)); }
 };
+
+// The image lists under the scene: the wheel over a list brings each of its
+// entries into view, and while any lies out of view the list's bar is shown
+// right under the thumbnails.
+TEST_F(SceneInputTest, TheWheelBringsEveryImageIntoViewAndTheBarSitsUnderTheThumbnails) {
+    openStage();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    frame();
+    QTest::qWait(50);  // one frame lays the page out
+    for (const char* name : {"TargetImages", "ObjectImages", "BackgroundImages"}) {
+        SCOPED_TRACE(name);
+        auto* list = qobject_cast<QQuickItem*>(field(name));
+        ASSERT_NE(list, nullptr);
+        const int count = kit::itemCount(list);
+        ASSERT_GE(count, 2);
+        const auto entry = [&](int index) {
+            QQuickItem* item = nullptr;
+            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, index));
+            return item;
+        };
+        const auto inView = [&](int index) {
+            QQuickItem* item = entry(index);
+            if (!item) return false;
+            const QRectF shown = item->mapRectToItem(list, QRectF(0, 0, item->width(), item->height()));
+            return shown.left() >= -0.5 && shown.right() <= list->width() + 0.5;
+        };
+        QQuickItem* bar = nullptr;
+        for (QQuickItem* child : list->findChildren<QQuickItem*>()) {
+            if (child->inherits("QQuickScrollBar")) bar = child;
+        }
+        ASSERT_NE(bar, nullptr);
+        if (list->property("contentWidth").toReal() > list->width()) {
+            auto* handle = bar->property("contentItem").value<QQuickItem*>();
+            ASSERT_NE(handle, nullptr);
+            EXPECT_GT(handle->opacity(), 0.0) << "shown without the pointer over it";
+            const qreal barTop = bar->mapToItem(list, QPointF(0, 0)).y();
+            const qreal thumbnailsBottom = entry(0)->height();
+            EXPECT_GE(barTop, thumbnailsBottom - 0.5);
+            EXPECT_LE(barTop, thumbnailsBottom + 8);
+        }
+        const QPoint over = windowPoint(list, QPointF(list->width() / 2, 36));
+        for (int notch = 0; notch < count && !inView(count - 1); ++notch) wheel(over, -120, Qt::NoModifier);
+        EXPECT_TRUE(inView(count - 1)) << "the last entry";
+        for (int notch = 0; notch < count && !inView(0); ++notch) wheel(over, 120, Qt::NoModifier);
+        EXPECT_TRUE(inView(0)) << "the first entry";
+    }
+}
 
 // The position and distance boxes typed key by key: what the author types
 // stays in the box until editing ends, and then reaches the target it was

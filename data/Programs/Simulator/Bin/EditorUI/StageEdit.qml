@@ -107,12 +107,37 @@ Item {
             }
         }
     }
+    // The entries are dragged, so the list itself is not flicked: the wheel
+    // scrolls it, and while entries lie out of view the bar stays shown right
+    // under the thumbnails.
     component ImageList: ListView {
+        id: list
         orientation: ListView.Horizontal
         spacing: 4
         clip: true
         interactive: false
-        ScrollBar.horizontal: ScrollBar { policy: ScrollBar.AsNeeded }
+        Layout.fillWidth: true
+        Layout.preferredHeight: 72 + bar.implicitHeight + 2
+        Layout.alignment: Qt.AlignTop
+        ScrollBar.horizontal: ScrollBar {
+            id: bar
+            policy: bar.size < 1.0 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+        }
+        WheelHandler {
+            onWheel: (event) => {
+                const delta = event.angleDelta.y !== 0 ? event.angleDelta.y : event.angleDelta.x
+                const last = Math.max(list.originX, list.originX + list.contentWidth - list.width)
+                // One notch moves one entry.
+                const to = list.contentX - delta / 120 * (72 + list.spacing)
+                list.contentX = Math.min(last, Math.max(list.originX, to))
+            }
+        }
+    }
+    // The three image lists share the row alike.
+    component ImageColumn: ColumnLayout {
+        Layout.fillWidth: false
+        Layout.preferredWidth: (960 - 2 * 10) / 3
+        Layout.alignment: Qt.AlignTop
     }
 
     // Left: stage and target fields, the commands.
@@ -209,9 +234,7 @@ Item {
         height: 236
         spacing: 10
 
-        ColumnLayout {
-            Layout.preferredWidth: 320
-            Layout.fillHeight: true
+        ImageColumn {
             RowLayout {
                 Label { text: "Targets"; color: "white"; font.pixelSize: 15 }
                 ComboBox {
@@ -224,8 +247,6 @@ Item {
             }
             ImageList {
                 objectName: "TargetImages"
-                Layout.fillWidth: true
-                Layout.fillHeight: true
                 model: dataContext ? dataContext.TargetImages : null
                 delegate: ImageEntry {
                     startCommand: dataContext ? dataContext.StartTargetDrag : null
@@ -233,9 +254,7 @@ Item {
                 }
             }
         }
-        ColumnLayout {
-            Layout.preferredWidth: 320
-            Layout.fillHeight: true
+        ImageColumn {
             RowLayout {
                 Label { text: "Objects"; color: "white"; font.pixelSize: 15 }
                 ComboBox {
@@ -248,8 +267,6 @@ Item {
             }
             ImageList {
                 objectName: "ObjectImages"
-                Layout.fillWidth: true
-                Layout.fillHeight: true
                 model: dataContext ? dataContext.ObjectImages : null
                 delegate: ImageEntry {
                     startCommand: dataContext ? dataContext.StartObjectDrag : null
@@ -257,14 +274,10 @@ Item {
                 }
             }
         }
-        ColumnLayout {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
+        ImageColumn {
             Label { text: "Backgrounds"; color: "white"; font.pixelSize: 15 }
             ImageList {
                 objectName: "BackgroundImages"
-                Layout.fillWidth: true
-                Layout.fillHeight: true
                 model: dataContext ? dataContext.BackgroundImages : null
                 delegate: ImageEntry {
                     startCommand: dataContext ? dataContext.StartBackgroundDrag : null
