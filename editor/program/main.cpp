@@ -6,6 +6,8 @@
 #include "platform/qtkit/Application.h"
 #include "platform/qtkit/Screenshot.h"
 
+#include <QLoggingCategory>
+
 #include <csignal>
 
 int main(int argc, char** argv) {
@@ -15,6 +17,10 @@ int main(int argc, char** argv) {
     // The log records the start even of a run that fails before any message.
     Log::getInstance();
     const uint32_t flags = editor::parseCommandLine(argc, argv);
+    // Qt's media plug-in lists its codecs on the uncategorised debug output
+    // at every start, which tells the author nothing. QT_LOGGING_RULES still
+    // turns such output on when it is wanted.
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
 
     int exitCode = 1;
     {

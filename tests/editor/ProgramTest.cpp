@@ -31,8 +31,9 @@ struct EditorRun {
 // Starts tessedit in folder with the arguments; extra "NAME=value" entries join the environment.
 // A launcher (a program and its words) may start it in its place. SIGXFSZ
 // starts with its default action, whatever this test process does with it.
+// Its error output goes to errorFile when one is named.
 EditorRun start(const std::string& folder, std::vector<std::string> args, const std::vector<std::string>& extraEnv,
-                const std::vector<std::string>& launcher = {}) {
+                const std::vector<std::string>& launcher = {}, const std::string& errorFile = std::string()) {
     std::vector<std::string> env;
     auto overridden = [&](const std::string& entry) {
         const std::string name = entry.substr(0, entry.find('=') + 1);
@@ -59,6 +60,8 @@ EditorRun start(const std::string& folder, std::vector<std::string> args, const 
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (!errorFile.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t defaults;
@@ -127,6 +130,17 @@ TEST_F(ProgramTest, RunsOnTheShippedTreeShowsTheCourseSelectionPageAndReturnsToT
     ASSERT_TRUE(waitForFile(marker, 10));
     ASSERT_TRUE(waitForFile(updated, 10));
     EXPECT_EQ(readText(updated), "-quiet\n");
+}
+
+TEST_F(ProgramTest, AStartLeavesNoMediaPluginChatterOnTheTerminal) {
+    const std::string errors = dir.file("stderr.txt");
+    EditorRun run = start(work, {}, {"TESS_EDITOR_SCREENSHOT=" + shot(), "QT_LOGGING_RULES="}, {}, errors);
+    ASSERT_GT(run.pid, 0);
+    const int status = wait(run, 60);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(waitForFile(shot(), 1)) << "the video preview's plug-in is loaded by then";
+    EXPECT_EQ(readText(errors).find("listing codecs"), std::string::npos) << readText(errors);
 }
 
 TEST_F(ProgramTest, AStartThatFailsEndsWithCodeOneAndNoWindow) {
