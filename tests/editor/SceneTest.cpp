@@ -533,6 +533,12 @@ TEST_F(SceneInputTest, NumbersTypedKeyByKeyStayAsTypedAndReachTheTargetWhenEditi
         EXPECT_FLOAT_EQ((*edited).*row.value, row.expected);
         EXPECT_EQ(fieldText(row.box), row.shown);
     }
+    // Saved, the course file holds the typed values.
+    ASSERT_TRUE(course()->save());
+    const std::string saved = testsupport::readText(work("Courses/Samples/Basic Drill.crs"));
+    EXPECT_NE(saved.find("<X>-40.000000</X>"), std::string::npos);
+    EXPECT_NE(saved.find("<Y>300.000000</Y>"), std::string::npos);
+    EXPECT_NE(saved.find("<Distance>12.500000</Distance>"), std::string::npos);
 }
 
 TEST_F(SceneInputTest, ATargetIsDroppedMovedAlignedEditedAndSaved) {

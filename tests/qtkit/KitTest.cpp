@@ -16,8 +16,10 @@
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QSignalSpy>
+#include <QTest>
 #include <clocale>
 #include <cstdio>
+#include <functional>
 
 using testsupport::writeText;
 
@@ -77,6 +79,9 @@ Item {
         property var events: ({ SelectionChanged: "OnPick" })
         delegate: Text { objectName: "row" + index; text: model.Name + "/" + model.Description }
     }
+    TextField { objectName: "Number"; y: 210; width: 100; property bool holdsTyping: true
+        property var events: ({ TextChanged: "OnNumber" }) }
+    TextField { objectName: "Other"; y: 250; width: 100 }
 }
 )";
 
@@ -145,6 +150,47 @@ TEST_F(KitTest, APageLoadsItsOwnFileAndConnectsItsHandlersByName) {
     window.requestPage(0);
     window.renderFrame(0.0);
     EXPECT_EQ(page->visibility, (std::vector<bool>{false, true}));
+}
+
+// A box that holds the author's typing: its handler sees the program's text at
+// once and the typed text once, when editing ends, and never a value it only
+// showed.
+TEST_F(KitTest, ABoxThatHoldsTypingRaisesItsTextChangeWhenEditingEnds) {
+    kit::MainWindowBase window("KitTestWindow", {"First", "Second"});
+    ASSERT_TRUE(window.load(gApplication->engine()));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* page = qobject_cast<KitTestPage*>(window.findElement("First"));
+    ASSERT_NE(page, nullptr);
+    auto* box = qobject_cast<QQuickItem*>(page->findElement("Number"));
+    auto* other = qobject_cast<QQuickItem*>(page->findElement("Other"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(other, nullptr);
+    const auto type = [&](const char* keys) {
+        for (const char* key = keys; *key; ++key) QTest::keyClick(&window, *key);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::vector<std::string> calls;
+    };
+    const Step steps[] = {
+        {"the program's text", [&] { kit::setText(box, "1.00"); }, {"OnNumber 1.00"}},
+        {"in and out, nothing typed", [&] { box->forceActiveFocus(); other->forceActiveFocus(); }, {}},
+        {"typed key by key", [&] { box->forceActiveFocus(); QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier); type("500"); }, {}},
+        {"Enter", [&] { QTest::keyClick(&window, Qt::Key_Return); }, {"OnNumber 500"}},
+        {"Enter again, nothing typed", [&] { QTest::keyClick(&window, Qt::Key_Return); }, {}},
+        {"typed, then the program shows a value", [&] { type("7"); kit::setText(box, "2.00"); }, {}},
+        {"Enter after that", [&] { QTest::keyClick(&window, Qt::Key_Return); }, {}},
+        {"typed, then Tab", [&] { type("9"); QTest::keyClick(&window, Qt::Key_Tab); }, {"OnNumber 2.009"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        page->calls.clear();
+        step.act();
+        EXPECT_EQ(page->calls, step.calls);
+    }
+    EXPECT_TRUE(other->hasActiveFocus());
 }
 
 TEST_F(KitTest, DialogTextsPassThroughTheTranslator) {

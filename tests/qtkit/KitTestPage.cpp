@@ -4,6 +4,7 @@ const kit::HandlerTable<KitTestPage>& KitTestPage::handlers() {
     static const kit::HandlerTable<KitTestPage> table{
         {"Click", "OnPress", &KitTestPage::OnPress},
         {"SelectionChanged", "OnPick", &KitTestPage::OnPick},
+        {"TextChanged", "OnNumber", &KitTestPage::OnNumber},
     };
     return table;
 }

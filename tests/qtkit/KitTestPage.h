@@ -33,6 +33,7 @@ public:
 
     void OnPress() { calls.push_back("OnPress"); }
     void OnPick() { calls.push_back("OnPick"); }
+    void OnNumber() { calls.push_back("OnNumber " + findElement(QStringLiteral("Number"))->property("text").toString().toStdString()); }
     std::vector<std::string> calls;
     int initializedCount = 0;
     std::vector<bool> visibility;
