@@ -481,7 +481,7 @@ TEST_F(SceneInputTest, NumbersTypedKeyByKeyStayAsTypedAndReachTheTargetWhenEditi
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     frame();
-    enum class End { Enter, Tab, ClickOtherTarget, ClickEmptyScene };
+    enum class End { Enter, Tab, ClickOtherTarget, ClickEmptyScene, DropImage };
     struct Row {
         const char* box;
         const char* typed;
@@ -494,6 +494,7 @@ TEST_F(SceneInputTest, NumbersTypedKeyByKeyStayAsTypedAndReachTheTargetWhenEditi
         {"PositionX", "500", End::Enter, &editor::Target::X, 500, "500.00"},
         {"PositionY", "300", End::Tab, &editor::Target::Y, 300, "300"},
         {"Distance", "12.5", End::ClickOtherTarget, &editor::Target::Distance, 12.5f, "7.00"},
+        {"PositionY", "200", End::DropImage, &editor::Target::Y, 200, "600.00"},  // the dropped one's
         {"PositionX", "-40", End::ClickEmptyScene, &editor::Target::X, -40, ""},
     };
     std::shared_ptr<editor::Target> edited = target(0);
@@ -529,6 +530,11 @@ TEST_F(SceneInputTest, NumbersTypedKeyByKeyStayAsTypedAndReachTheTargetWhenEditi
             QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, scenePoint(20, 20));
             EXPECT_EQ(course()->selectedTargetIndex, -1);
             break;
+        case End::DropImage:
+            ASSERT_NE(targetEntry(0), nullptr);
+            drag(windowPoint(targetEntry(0), QPointF(36, 36)), scenePoint(1000, 600));
+            EXPECT_EQ(course()->selectedTargetIndex, 2);
+            break;
         }
         EXPECT_FLOAT_EQ((*edited).*row.value, row.expected);
         EXPECT_EQ(fieldText(row.box), row.shown);
@@ -537,7 +543,7 @@ TEST_F(SceneInputTest, NumbersTypedKeyByKeyStayAsTypedAndReachTheTargetWhenEditi
     ASSERT_TRUE(course()->save());
     const std::string saved = testsupport::readText(work("Courses/Samples/Basic Drill.crs"));
     EXPECT_NE(saved.find("<X>-40.000000</X>"), std::string::npos);
-    EXPECT_NE(saved.find("<Y>300.000000</Y>"), std::string::npos);
+    EXPECT_NE(saved.find("<Y>200.000000</Y>"), std::string::npos);
     EXPECT_NE(saved.find("<Distance>12.500000</Distance>"), std::string::npos);
 }
 
