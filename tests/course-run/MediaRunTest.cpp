@@ -101,8 +101,9 @@ TEST_F(CourseMedia, PrintOnAMediaCourseShowsItsMessageAndLogsWhyNothingPrinted) 
     };
     testsupport::resetLog();
     controls->draw(true);  // as the review draws the bar
-    const auto& r = controls->buttons[AARControls::Print].destination;
-    EXPECT_TRUE(controls->mouseDown(static_cast<int>((r.x1 + r.x2) / 2), static_cast<int>((r.y1 + r.y2) / 2)));
+    // The bar draws no print button on a media course, so no press reaches it:
+    // the action itself is what a card-less course must still answer.
+    controls->doAction(AARControls::Print);
     controls->printStatus = nullptr;
     EXPECT_EQ(texts, std::vector<std::string>{"Results are being printed."});
     EXPECT_TRUE(testsupport::logContains("course Test Course shows media; nothing printed")) << testsupport::logPage();
