@@ -8,6 +8,24 @@
 
 namespace player {
 
+bool StationFilter::accepts(const udpdiscovery::PeerRecord& peer) const {
+    if (peer.userData != DiscoveryClient::kStationUserData) return false;
+    return !restricted || (allowed != 0 && peer.address == allowed);
+}
+
+const udpdiscovery::PeerRecord* StationFilter::choose(const std::vector<udpdiscovery::PeerRecord>& peers) const {
+    for (auto p = peers.rbegin(); p != peers.rend(); ++p)
+        if (accepts(*p)) return &*p;
+    return nullptr;
+}
+
+udpdiscovery::PeerListBound StationFilter::bound() const {
+    udpdiscovery::PeerListBound bound;
+    const StationFilter filter = *this;
+    bound.rank = [filter](const udpdiscovery::PeerRecord& peer) { return filter.accepts(peer) ? 1 : 0; };
+    return bound;
+}
+
 std::shared_ptr<DiscoveryClient> DiscoveryClient::create(const NetworkSettings& network) {
     std::shared_ptr<DiscoveryClient> client(new DiscoveryClient());
     auto& s = client->settings_;
@@ -23,15 +41,15 @@ std::shared_ptr<DiscoveryClient> DiscoveryClient::create(const NetworkSettings& 
     s.bindAddress = network.bindAddress;
     s.announceAddress = network.announceAddress;
     if (!network.allowedStation.empty()) {
-        client->restricted_ = true;
+        client->filter_.restricted = true;
         // An address that cannot be read lets no station in; the log says why.
-        if (!platform::UdpSocket::parseAddress(network.allowedStation, client->allowed_)) {
+        if (!platform::UdpSocket::parseAddress(network.allowedStation, client->filter_.allowed)) {
             Log::error("Network.ini: AllowedStation %s is not an IPv4 address; no station is accepted",
                        network.allowedStation.c_str());
-            client->allowed_ = 0;
+            client->filter_.allowed = 0;
         }
     }
-    if (!client->peer_.start(s, std::string())) {
+    if (!client->peer_.start(s, std::string(), client->filter_.bound())) {
         Log::error("Unable to start the discovery client");
         return nullptr;
     }
@@ -41,18 +59,12 @@ std::shared_ptr<DiscoveryClient> DiscoveryClient::create(const NetworkSettings& 
 DiscoveryClient::~DiscoveryClient() { peer_.stop(true); }
 
 bool DiscoveryClient::findServer(const std::function<bool()>& stopRequested) {
-    const std::string wanted = kStationUserData;
     for (;;) {
         if (stopRequested && stopRequested()) return false;
-        auto peers = peer_.listDiscovered();
-        if (restricted_) {
-            std::vector<udpdiscovery::PeerRecord> allowed;
-            for (const auto& p : peers)
-                if (allowed_ != 0 && p.address == allowed_) allowed.push_back(p);
-            peers.swap(allowed);
-        }
-        if (!peers.empty() && peers.back().userData == wanted) {
-            address_ = udpdiscovery::ipToString(peers.back().address);
+        const auto peers = peer_.listDiscovered();
+        // Any peer may announce itself after the station, so the newest peer alone decides nothing.
+        if (const udpdiscovery::PeerRecord* station = filter_.choose(peers)) {
+            address_ = udpdiscovery::ipToString(station->address);
             Log::write(Log::Information, "Control station found at %s", address_.c_str());
             return true;
         }

@@ -20,14 +20,38 @@ uint64_t nowMs() {
     return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
+int rankOf(const PeerListBound& bound, const PeerRecord& peer) { return bound.rank ? bound.rank(peer) : 0; }
+
 }  // namespace
+
+void keepWithinBound(std::vector<PeerRecord>& peers, const PeerListBound& bound) {
+    while (peers.size() > bound.maxPeers) {
+        if (peers.size() == 1) {
+            peers.clear();
+            return;
+        }
+        const int newcomer = rankOf(bound, peers.back());
+        auto victim = peers.end();
+        int victimRank = 0;
+        for (auto p = peers.begin(); p + 1 != peers.end(); ++p) {
+            const int rank = rankOf(bound, *p);
+            if (victim == peers.end() || rank < victimRank || (rank == victimRank && p->lastSeen < victim->lastSeen)) {
+                victim = p;
+                victimRank = rank;
+            }
+        }
+        if (victimRank > newcomer) peers.pop_back();
+        else peers.erase(victim);
+    }
+}
 
 class PeerEnv : public PeerEnvInterface, public std::enable_shared_from_this<PeerEnv> {
 public:
     // Makes the sockets; false (after a message on the error stream) when one fails.
-    bool start(const DiscoverySettings& settings, const std::string& userData) {
+    bool start(const DiscoverySettings& settings, const std::string& userData, const PeerListBound& bound) {
         settings_ = settings;
         userData_ = userData;
+        bound_ = bound;
         std::mt19937 random(static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^
                             std::random_device{}());
         peerId_ = random();
@@ -91,7 +115,10 @@ public:
             uint16_t fromPort = 0;
             const bool received = bindSocket_->receive(buffer_, size, from, fromPort);
             std::lock_guard<std::mutex> guard(lock_);
-            if (received) handleDatagram(peers_, settings_, peerId_, buffer_.data(), size, from, fromPort, nowMs());
+            if (received) {
+                handleDatagram(peers_, settings_, peerId_, buffer_.data(), size, from, fromPort, nowMs());
+                keepWithinBound(peers_, bound_);
+            }
             forgetSilentPeers(peers_, settings_.peerLifetimeMs, nowMs());
         }
     }
@@ -129,6 +156,7 @@ private:
     }
 
     DiscoverySettings settings_;
+    PeerListBound bound_;
     uint32_t peerId_ = 0;
     uint32_t announceAddress_ = 0xFFFFFFFFu;
     std::unique_ptr<platform::UdpSocket> bindSocket_;
@@ -162,10 +190,10 @@ private:
 
 Peer::~Peer() { stop(false); }
 
-bool Peer::start(const DiscoverySettings& settings, const std::string& userData) {
+bool Peer::start(const DiscoverySettings& settings, const std::string& userData, const PeerListBound& bound) {
     stop(false);
     auto env = std::make_shared<impl::PeerEnv>();
-    if (!env->start(settings, userData)) return false;
+    if (!env->start(settings, userData, bound)) return false;
     boundPort_ = env->boundPort();
     // The worker holds the environment, so a detached worker may outlive the peer.
     std::thread worker([env] { env->run(); });

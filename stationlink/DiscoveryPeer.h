@@ -1,6 +1,8 @@
 #pragma once
 // A discovery peer: announces itself by UDP datagrams, listens for others, or
 // both, on a worker thread of its own, and keeps the list of peers it heard.
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,7 +11,22 @@
 
 namespace udpdiscovery {
 
+// How many peers a listening peer keeps, and which it keeps first when more
+// senders announce themselves: announcements from ever-new addresses and ports
+// must neither grow the list without end nor push out the peer its owner waits for.
+struct PeerListBound {
+    static constexpr size_t kDefaultMaxPeers = 64;
+    size_t maxPeers = kDefaultMaxPeers;
+    // Peers of a higher rank are kept first; without it every peer ranks alike.
+    std::function<int(const PeerRecord&)> rank;
+};
+
 namespace impl {
+
+// Brings the list back within the bound once new senders were appended: each
+// newcomer takes the place of the least recently heard peer of the lowest rank,
+// unless every other peer ranks above it, when the newcomer is dropped.
+void keepWithinBound(std::vector<PeerRecord>& peers, const PeerListBound& bound);
 
 // A peer's environment, as the owning thread sees it.
 class PeerEnvInterface {
@@ -40,9 +57,10 @@ public:
     Peer(const Peer&) = delete;
     Peer& operator=(const Peer&) = delete;
 
-    // Stops a started peer without waiting, then starts anew; false when the
-    // sockets cannot be made or bound.
-    bool start(const DiscoverySettings& settings, const std::string& userData);
+    // Stops a started peer without waiting, then starts anew, keeping its list
+    // within the bound; false when the sockets cannot be made or bound.
+    bool start(const DiscoverySettings& settings, const std::string& userData,
+               const PeerListBound& bound = PeerListBound());
     // Ends the worker: waits for it (wait true) or lets it end on its own.
     void stop(bool wait);
     void setUserData(const std::string& userData);

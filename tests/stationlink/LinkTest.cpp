@@ -2,6 +2,7 @@
 // station server on 127.0.0.1; every wait is bounded.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -106,7 +107,7 @@ TEST_F(LinkRun, AStationAnnouncedOnLoopbackIsFoundAndLogged) {
     EXPECT_TRUE(testsupport::logContains("Control station found at 127.0.0.1"));
 }
 
-TEST_F(LinkRun, OnlyTheLastPeerHeardFirstCountsAndAnAllowedAddressKeepsOthersOut) {
+TEST_F(LinkRun, AStationHeardBeforeOtherPeersIsFoundAndAnAllowedAddressKeepsOthersOut) {
     {
         auto discovery = DiscoveryClient::create(loopback(discoveryPort));
         ASSERT_TRUE(discovery);
@@ -115,7 +116,7 @@ TEST_F(LinkRun, OnlyTheLastPeerHeardFirstCountsAndAnAllowedAddressKeepsOthersOut
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
         ASSERT_TRUE(other.start("127.0.0.1", discoveryPort, 100, "Scoreboard"));
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        EXPECT_FALSE(discovery->findServer(deadline(1200)));
+        EXPECT_TRUE(discovery->findServer(deadline(1200)));
     }
     NetworkSettings restricted = loopback(discoveryPort);
     restricted.allowedStation = "127.0.0.2";
@@ -124,6 +125,39 @@ TEST_F(LinkRun, OnlyTheLastPeerHeardFirstCountsAndAnAllowedAddressKeepsOthersOut
     fakestation::Announcer station;
     ASSERT_TRUE(station.start("127.0.0.1", discoveryPort, 100));
     EXPECT_FALSE(discovery->findServer(deadline(1200)));
+}
+
+// Valid announcements of another peer from ever-new source ports, as fast as
+// the loopback takes them, do not keep the player from finding its station.
+TEST_F(LinkRun, AFloodOfAnnouncementsFromNewPortsDoesNotHideTheStation) {
+    auto discovery = DiscoveryClient::create(loopback(discoveryPort));
+    ASSERT_TRUE(discovery);
+    std::vector<uint8_t> datagram;
+    udpdiscovery::impl::AnnounceHeader header;
+    header.applicationId = 0x32525354;
+    header.peerId = 7;
+    ASSERT_TRUE(udpdiscovery::impl::writePacket(header, "Scoreboard", 0, datagram));
+    std::atomic<bool> flooding{true};
+    std::atomic<long> sent{0};
+    std::thread flood([&] {
+        while (flooding.load()) {
+            auto socket = platform::UdpSocket::create(false, 0);  // a new source port each time
+            if (socket && socket->sendTo(0x7F000001, uint16_t(discoveryPort), datagram.data(), datagram.size()))
+                ++sent;
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    fakestation::Announcer station;
+    ASSERT_TRUE(station.start("127.0.0.1", discoveryPort, 200));
+    const auto t = Clock::now();
+    const bool found = discovery->findServer(deadline(4000));
+    const long elapsed = msSince(t);
+    flooding.store(false);
+    flood.join();
+    EXPECT_TRUE(found);
+    EXPECT_LT(elapsed, 2000);
+    EXPECT_GT(sent.load(), 5000) << "the flood was too thin to show anything";
+    EXPECT_LE(discovery->peerCount(), udpdiscovery::PeerListBound::kDefaultMaxPeers);
 }
 
 TEST_F(LinkRun, ADiscoveryThatCannotListenLeavesThePlayerWithoutAStation) {

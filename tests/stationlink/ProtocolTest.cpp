@@ -2,11 +2,13 @@
 // payload fields, the discovery datagram and the peer list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 
 #include "stationlink/Client.h"
 #include "stationlink/CourseCatalog.h"
+#include "stationlink/DiscoveryClient.h"
 #include "stationlink/DiscoveryPacket.h"
 #include "stationlink/DiscoveryPeer.h"
 #include "stationlink/NetworkSettings.h"
@@ -424,6 +426,52 @@ TEST(DiscoveryDatagram, ReceivedDatagramsUpdateThePeerList) {
     s.samePeerMode = 2;
     take(handBuilt(0, kApp, 1, 2, "C", 1, 0), 5000);
     EXPECT_EQ(peers.size(), 2u) << "any other mode never matches";
+}
+
+// Valid announcements from ever-new ports neither grow the list without end
+// nor push out the station, whether it was heard before the flood or during it;
+// the station is chosen although others were heard after it.
+TEST(DiscoveryDatagram, AFloodOfNewSendersKeepsTheListBoundedAndTheStationInIt) {
+    constexpr uint32_t kOther = 0x7F000002;
+    const struct Case {
+        const char* name;
+        std::string allowed;  // AllowedStation, empty for any
+        uint32_t stationAddress;
+        uint32_t floodAddress;
+        std::string floodData;
+        int stationAfter;  // flood datagrams before the station's first
+    } cases[] = {
+        {"others flood after the station", "", kHost, kHost, "Scoreboard", 0},
+        {"the station first heard amid the flood", "", kHost, kHost, "Scoreboard", 5000},
+        {"stations at other addresses flood past the allowed one", "127.0.0.2", kOther, kHost, "Control Station", 5000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StationFilter filter;
+        filter.restricted = !c.allowed.empty();
+        filter.allowed = filter.restricted ? kOther : 0;
+        const PeerListBound bound = filter.bound();
+        DiscoverySettings s;
+        std::vector<PeerRecord> peers;
+        size_t largest = 0;
+        uint64_t now = 1000;
+        auto take = [&](const std::vector<uint8_t>& d, uint32_t from, uint16_t port) {
+            handleDatagram(peers, s, kOwnId, d.data(), d.size(), from, port, ++now);
+            keepWithinBound(peers, bound);
+            largest = std::max(largest, peers.size());
+        };
+        const auto flood = handBuilt(0, kApp, 7, 0, c.floodData, uint16_t(c.floodData.size()), 0);
+        const auto station = handBuilt(0, kApp, 1, 0, "Control Station", 15, 0);
+        for (int i = 0; i < 20000; ++i) {
+            if (i == c.stationAfter) take(station, c.stationAddress, 2000);
+            take(flood, c.floodAddress, uint16_t(10000 + i));
+        }
+        EXPECT_LE(largest, PeerListBound::kDefaultMaxPeers);
+        const PeerRecord* chosen = filter.choose(peers);
+        ASSERT_NE(chosen, nullptr);
+        EXPECT_EQ(chosen->address, c.stationAddress);
+        EXPECT_EQ(chosen->port, 2000);
+    }
 }
 
 TEST(DiscoveryDatagram, AddressesAsDottedText) {
