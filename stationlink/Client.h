@@ -4,6 +4,7 @@
 // wait in a queue until the main thread carries them out once per update
 // pass, and every reply and event is sent from the main thread.
 #include <atomic>
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -27,8 +28,16 @@ struct ClientMessage {
 class Client {
 public:
     static constexpr const char* kProtocolVersion = "1003";
-    // Between a failed connection attempt and the next.
+    // Between a failed connection attempt, or a connection the player closed, and the next attempt.
     static constexpr int kReconnectDelayMs = 500;
+    // What may wait for the main thread (which a message box holds up), and what
+    // may wait to reach a station that reads no more; past either the player
+    // closes the link. An empty queue takes any one frame the library accepts
+    // (up to 32 MB).
+    static constexpr size_t kMaxQueuedFrames = 1024;
+    static constexpr size_t kMaxQueuedBytes = size_t(16) << 20;
+    static constexpr size_t kMaxUnsentFrames = 4096;
+    static constexpr size_t kMaxUnsentBytes = size_t(8) << 20;
     static constexpr char kFieldSeparator = '\x01';
     static constexpr char kRecordSeparator = '\x02';
 
@@ -63,8 +72,9 @@ public:
     NetworkSettings settings() const;
     const std::string& selectedCategory() const { return selectedCategory_; }
 
-    // Queues a frame as if it had arrived on no connection (tests, the client thread).
-    void queueMessage(const std::string& text);
+    // Queues a frame as if it had arrived on no connection (tests, the client
+    // thread); false (and logged) when the queue is full.
+    bool queueMessage(const std::string& text);
     // Seams for tests: every text the player tries to send, and every
     // connection attempt, as they happen.
     void setSendObserver(std::function<void(const std::string&)> observer);
@@ -74,6 +84,19 @@ private:
     struct Transport;
     Client(std::shared_ptr<StationHost> host, std::shared_ptr<CourseCatalog> catalog);
     bool stopRequested() const;
+    // Client thread: a new connection to the uri, connected; false (logged) when none can be made.
+    bool connect();
+    void connectLater();
+    // A received frame into the queue, unless the queue is full or the player
+    // is closing its connection.
+    bool enqueue(const std::weak_ptr<void>& connection, std::string text);
+    // False when the frame would take the connection's unsent frames past their limits.
+    bool unsentHasRoom(const std::weak_ptr<void>& connection, size_t bytes);
+    // The player ends the connection itself, with the close code and reason
+    // (short, it travels in the close frame) and why (for the log); the
+    // reconnection rule then applies, not the end of the program.
+    void closeLink(const std::weak_ptr<void>& connection, int code, const std::string& reason, const std::string& why);
+    void onClose(const std::weak_ptr<void>& connection);
 
     void sendName(const std::weak_ptr<void>& connection);
     void sendCategories(const std::weak_ptr<void>& connection);
@@ -88,7 +111,11 @@ private:
     std::shared_ptr<CourseCatalog> catalog_;
     std::unique_ptr<Transport> transport_;
     std::deque<ClientMessage> queue_;
-    std::mutex queueLock_;
+    size_t queuedBytes_ = 0;
+    std::mutex queueLock_;  // guards the queue and its byte count
+    // Main thread: frames handed to the connection since its unsent queue was last seen empty.
+    std::weak_ptr<void> unsentConnection_;
+    size_t unsentFrames_ = 0;
     std::weak_ptr<void> remembered_;
     std::string uri_;
     NetworkSettings settings_;

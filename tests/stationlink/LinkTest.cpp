@@ -2,6 +2,7 @@
 // station server on 127.0.0.1; every wait is bounded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -68,6 +69,40 @@ protected:
         client = Client::create(host, std::make_shared<stationtest::FixedCatalog>());
         ASSERT_TRUE(client);
         thread = std::thread([c = client] { c->run(); });
+    }
+    void endClient() {
+        client->shutdown();
+        thread.join();
+        client.reset();
+    }
+    // A station on a free port that a new client has found and connected to.
+    std::unique_ptr<fakestation::StationServer> connectedStation() {
+        std::string error;
+        auto station = fakestation::StationServer::start("127.0.0.1", 0, error);
+        if (!station) {
+            ADD_FAILURE() << error;
+            return nullptr;
+        }
+        writeIni(station->port());
+        startClient();
+        fakestation::Announcer announcer;
+        if (!announcer.start("127.0.0.1", discoveryPort, 100) || !station->waitForConnection(5000)) {
+            ADD_FAILURE() << "the player did not connect";
+            return nullptr;
+        }
+        return station;
+    }
+    static bool waitForConnections(const fakestation::StationServer& station, int count, int ms) {
+        const auto end = Clock::now() + std::chrono::milliseconds(ms);
+        while (station.connections() < count && Clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return station.connections() >= count;
+    }
+    static bool waitForLog(const std::string& text, int ms) {
+        const auto end = Clock::now() + std::chrono::milliseconds(ms);
+        while (!testsupport::logContains(text) && Clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return testsupport::logContains(text);
     }
     // The main thread's update passes until the station holds a frame of the code.
     bool pumpUntil(fakestation::StationServer& server, const std::string& code, int ms = 5000) {
@@ -248,14 +283,8 @@ TEST_F(LinkRun, AStationNotYetListeningIsTriedEveryHalfSecondUntilItIs) {
 }
 
 TEST_F(LinkRun, ShutdownWhileConnectedEndsTheThreadWithoutAClosingHandshake) {
-    std::string error;
-    auto station = fakestation::StationServer::start("127.0.0.1", 0, error);
-    ASSERT_TRUE(station) << error;
-    writeIni(station->port());
-    startClient();
-    fakestation::Announcer announcer;
-    ASSERT_TRUE(announcer.start("127.0.0.1", discoveryPort, 100));
-    ASSERT_TRUE(station->waitForConnection(5000));
+    auto station = connectedStation();
+    ASSERT_TRUE(station);
     const auto t = Clock::now();
     client->shutdown();
     thread.join();
@@ -264,4 +293,109 @@ TEST_F(LinkRun, ShutdownWhileConnectedEndsTheThreadWithoutAClosingHandshake) {
     // Nothing is sent once the io loop has stopped.
     client->send("SACT", "1");
     EXPECT_TRUE(station->frames().empty());
+}
+
+// The log says who closed the link and why. The station's close ends the
+// player; after its own close the player connects again.
+TEST_F(LinkRun, TheLogSaysWhoClosedTheLinkAndWhy) {
+    const struct Case {
+        const char* name;
+        bool stationCloses;
+        std::string logged;
+    } cases[] = {
+        {"the station ends the session", true, "Client: the station closed the connection (code 1000, course over)"},
+        {"a frame above the library's limit", false, "Client: the player closed the connection to the station (code 1009, "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::resetLog();
+        host->quit.store(false);
+        auto station = connectedStation();
+        ASSERT_TRUE(station);
+        if (c.stationCloses) ASSERT_TRUE(station->closeConnection());
+        else ASSERT_TRUE(station->send("UZTG" + std::string(33000000, 'a')));
+        EXPECT_TRUE(waitForLog(c.logged, 10000));
+        EXPECT_FALSE(testsupport::logContains(c.stationCloses ? "the player closed" : "the station closed"));
+        if (c.stationCloses) {
+            const auto end = Clock::now() + std::chrono::seconds(2);
+            while (!host->quit.load() && Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            EXPECT_TRUE(host->quit.load());
+        } else {
+            EXPECT_TRUE(waitForConnections(*station, 2, 5000));
+            EXPECT_TRUE(waitForLog("Client: connected to", 3000));
+            EXPECT_FALSE(host->quit.load());
+        }
+        endClient();
+    }
+}
+
+// While the main thread is held up (a message box waits), the station's
+// frames wait within a limit of frames and one of bytes; past either the
+// player closes the link, and connects again, without ending.
+TEST_F(LinkRun, FramesThatPileUpWhileThePlayerIsHeldUpStayWithinTheirLimits) {
+    const struct Case {
+        const char* name;
+        size_t frameSize;
+        size_t frames;
+    } cases[] = {
+        {"many small frames", 4, Client::kMaxQueuedFrames + 200},
+        {"fewer large frames", size_t(1) << 20, Client::kMaxQueuedBytes / (size_t(1) << 20) + 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::resetLog();
+        auto station = connectedStation();
+        ASSERT_TRUE(station);
+        const std::string frame = "UZTG" + std::string(c.frameSize - 4, 'x');
+        for (size_t sent = 0; sent < c.frames && station->send(frame); ++sent) {
+        }
+        EXPECT_TRUE(waitForConnections(*station, 2, 10000));
+        EXPECT_TRUE(testsupport::logContains(
+            "Client: the player closed the connection to the station (code 1008, the station sends faster"));
+        EXPECT_FALSE(host->quit.load());
+        host->clear();
+        client->processMessages();
+        const auto calls = host->calls();
+        const size_t carried = size_t(std::count(calls.begin(), calls.end(), "setTargetZoom 0"));
+        EXPECT_GT(carried, 0u);
+        EXPECT_LE(carried, Client::kMaxQueuedFrames);
+        EXPECT_LE(carried * c.frameSize, Client::kMaxQueuedBytes);
+        endClient();
+    }
+}
+
+// A station that reads no more does not grow the player's unsent frames
+// without end: past a limit of frames or of bytes the player closes the link
+// and connects again, without ending.
+TEST_F(LinkRun, RepliesToAStationThatReadsNoMoreStayWithinTheirLimits) {
+    const struct Case {
+        const char* name;
+        size_t payload;
+    } cases[] = {
+        {"large events", size_t(64) << 10},
+        {"small events", 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::resetLog();
+        auto station = connectedStation();
+        ASSERT_TRUE(station);
+        // The station's first command makes its connection the one events go to.
+        ASSERT_TRUE(station->send("GTNM"));
+        ASSERT_TRUE(pumpUntil(*station, "NAME"));
+        ASSERT_TRUE(station->stopReading());
+        const std::string payload(c.payload, 'p');
+        long events = 0;
+        const auto end = Clock::now() + std::chrono::seconds(40);
+        while (station->connections() < 2 && Clock::now() < end) {
+            for (int i = 0; i < 100; ++i) client->send("SACT", payload);
+            events += 100;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        EXPECT_GE(station->connections(), 2) << events << " events sent";
+        EXPECT_TRUE(testsupport::logContains(
+            "Client: the player closed the connection to the station (code 1008, the station reads no replies"));
+        EXPECT_FALSE(host->quit.load());
+        endClient();
+    }
 }

@@ -18,6 +18,8 @@ struct StationServer::Impl {
     bool open = false;
     int connections = 0;
     std::function<void(const std::string&)> observer;
+    // A connection that reads nothing waits for no transfer that would keep it.
+    Server::connection_ptr paused;
 };
 
 StationServer::StationServer() : impl_(new Impl()) {}
@@ -107,6 +109,21 @@ bool StationServer::closeConnection() {
     std::error_code ec;
     impl_->server.close(hdl, websocketpp::close::status::normal, "course over", ec);
     return !ec;
+}
+
+bool StationServer::stopReading() {
+    websocketpp::connection_hdl hdl;
+    {
+        std::lock_guard<std::mutex> guard(impl_->lock);
+        if (!impl_->open) return false;
+        hdl = impl_->connection;
+    }
+    std::error_code ec;
+    auto con = impl_->server.get_con_from_hdl(hdl, ec);
+    if (!con || con->pause_reading()) return false;
+    std::lock_guard<std::mutex> guard(impl_->lock);
+    impl_->paused = con;
+    return true;
 }
 
 std::vector<std::string> StationServer::frames() const {

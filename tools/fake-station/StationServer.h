@@ -27,6 +27,8 @@ public:
     bool send(const std::string& text);
     // Closes the player's connection with a closing handshake.
     bool closeConnection();
+    // Reads nothing more from the player connected last, as a station that hangs.
+    bool stopReading();
 
     std::vector<std::string> frames() const;
     bool connected() const;
