@@ -3,10 +3,16 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
 
 #include "common/Log.h"
 #include "platform/gl/Draw.h"
@@ -265,12 +271,41 @@ void setPowerManagement(bool on) {
     else SDL_DisableScreenSaver();
 }
 
-void showInformationBox(const std::string& text, const std::string& caption) {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(), nullptr);
+namespace {
+
+// Ends every process the thread forked.
+void endChildrenOf(pid_t thread) {
+    if (thread == 0) return;
+    std::ifstream list("/proc/self/task/" + std::to_string(thread) + "/children");
+    for (pid_t child = 0; list >> child;) kill(child, SIGKILL);
 }
 
-void showErrorBox(const std::string& text, const std::string& caption) {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr);
+// SDL shows a box from a process it forks, and waits for it through every
+// signal, so a quit signal alone would not end the program while a box is up.
+// The box is asked for on a thread of its own, whose only child is the box's
+// process; a quit signal ends that process, and the signal's quit stays for
+// the frame loop to see.
+void showBox(Uint32 flags, const std::string& text, const std::string& caption) {
+    std::atomic<bool> done{false};
+    std::atomic<pid_t> boxThread{0};
+    std::thread box([&] {
+        boxThread.store(gettid());
+        SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), nullptr);
+        done.store(true);
+    });
+    while (!done.load()) {
+        if (quitSignal.load() != 0) endChildrenOf(boxThread.load());
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    box.join();
 }
+
+}  // namespace
+
+void showInformationBox(const std::string& text, const std::string& caption) {
+    showBox(SDL_MESSAGEBOX_INFORMATION, text, caption);
+}
+
+void showErrorBox(const std::string& text, const std::string& caption) { showBox(SDL_MESSAGEBOX_ERROR, text, caption); }
 
 }  // namespace platform

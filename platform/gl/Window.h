@@ -87,9 +87,9 @@ private:
 // start); the setting reaches the video subsystem while it runs.
 bool getPowerManagement();
 void setPowerManagement(bool on);
-// A modal information message box.
+// A modal information message box; a quit signal closes it as it ends the program.
 void showInformationBox(const std::string& text, const std::string& caption);
-// A modal error message box.
+// A modal error message box; a quit signal closes it as it ends the program.
 void showErrorBox(const std::string& text, const std::string& caption);
 
 }  // namespace platform

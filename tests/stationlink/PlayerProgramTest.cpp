@@ -3,11 +3,14 @@
 // of one stage to its end and closes the connection, which ends the player.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <sys/mman.h>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/net/UdpSocket.h"
+#include "platform/sys/WindowList.h"
 #include "tests/player/Spawn.h"
 #include "tests/support/TestSupport.h"
 #include "tools/fake-station/StationServer.h"
@@ -92,4 +95,63 @@ TEST(PlayerInNetworkMode, TheStandInStationRunsACourseAndEndsThePlayer) {
     EXPECT_EQ(playerCode, 0);
     EXPECT_NE(log.find("Control station found at 127.0.0.1"), std::string::npos) << log;
     EXPECT_NE(log.find("the station closed the connection"), std::string::npos) << log;
+}
+
+// The station's version error holds the main thread in its message box; a
+// SIGTERM still ends the player cleanly, and the box goes with it.
+TEST(PlayerInNetworkMode, ASignalEndsThePlayerWhileTheVersionErrorBoxWaits) {
+    testsupport::TempDir dir;
+    const std::string work = testsupport::copyDataTree(dir);
+    const std::string ring = "/tess-station-box-" + std::to_string(getpid());
+    shm_unlink(ring.c_str());
+    const int discoveryPort = freeUdpPort();
+    std::string error;
+    auto station = fakestation::StationServer::start("127.0.0.1", 0, error);
+    ASSERT_TRUE(discoveryPort && station) << error;
+    testsupport::writeText(work + "/../../../Settings/Network.ini",
+                           "[Server]\nPort = " + std::to_string(station->port()) +
+                               "\n[Discovery]\nBindAddress = 127.0.0.1\nPort = " + std::to_string(discoveryPort) + "\n");
+    fakestation::Announcer announcer;
+    ASSERT_TRUE(announcer.start("127.0.0.1", discoveryPort, 200));
+    pid_t player;
+    {
+        testsupport::ScopedCwd cwd(work);
+        player = playertest::startProgram({playertest::tessaro(), "TestMode", "NetworkMode"},
+                                          {"TESS_CAMERA_RING=" + ring, "TESS_FIXED_DT=0.016666",
+                                           "TESS_FRAME_LIMIT=100000000"});
+    }
+    ASSERT_GT(player, 0);
+    auto boxShown = [] {
+        bool shown = false;
+        platform::forEachTopLevelWindow([&](const platform::TopLevelWindow& w) {
+            shown = w.title == "Version Error";
+            return shown;
+        });
+        return shown;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool connected = station->waitForConnection(60000);
+    if (connected) station->send("BDVN");
+    while (connected && !boxShown() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const bool shown = boxShown();
+    kill(player, SIGTERM);
+    int status = 0;
+    pid_t done = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((done = waitpid(player, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (done == 0) {
+        kill(player, SIGKILL);
+        waitpid(player, &status, 0);
+    }
+    shm_unlink(ring.c_str());
+    const std::string log = testsupport::readText(work + "/Log.html");
+    EXPECT_TRUE(connected);
+    EXPECT_TRUE(shown) << log;
+    ASSERT_NE(done, 0) << "the player did not end while its box waited";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_NE(log.find("Logging ended</FONT><BR></BODY></HTML>\n"), std::string::npos) << log;
+    EXPECT_FALSE(boxShown());
 }
