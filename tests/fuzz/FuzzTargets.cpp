@@ -22,6 +22,9 @@ const std::vector<Target>& targets() {
         {"translations", translations},
         {"camera-ring", cameraRing},
         {"images", images},
+        // The control-station link.
+        {"station-frames", stationFrames},
+        {"discovery-datagrams", discoveryDatagrams},
     };
     return all;
 }

@@ -42,5 +42,8 @@ void ammunition(const uint8_t* data, size_t size);
 void translations(const uint8_t* data, size_t size);
 void cameraRing(const uint8_t* data, size_t size);
 void images(const uint8_t* data, size_t size);
+// The control-station link (targets/Station.cpp).
+void stationFrames(const uint8_t* data, size_t size);
+void discoveryDatagrams(const uint8_t* data, size_t size);
 
 }  // namespace fuzz

@@ -31,6 +31,14 @@ int freeTcpPort() {
     return probe ? probe->port() : 0;
 }
 
+// The player in network mode in its working folder, for at most the frames given.
+pid_t startPlayer(const std::string& work, const std::string& ring, long frames) {
+    testsupport::ScopedCwd cwd(work);
+    return playertest::startProgram({playertest::tessaro(), "TestMode", "NetworkMode"},
+                                    {"TESS_CAMERA_RING=" + ring, "TESS_FIXED_DT=0.016666",
+                                     "TESS_FRAME_LIMIT=" + std::to_string(frames)});
+}
+
 }  // namespace
 
 TEST(PlayerInNetworkMode, TheStandInStationRunsACourseAndEndsThePlayer) {
@@ -77,13 +85,7 @@ TEST(PlayerInNetworkMode, TheStandInStationRunsACourseAndEndsThePlayer) {
     pid_t camera = playertest::startProgram(
         {playertest::fakeCamera(), "--ring", ring, "--socket", "", "--script", dir.file("shots.txt")});
     ASSERT_GT(camera, 0);
-    pid_t player;
-    {
-        testsupport::ScopedCwd cwd(work);
-        player = playertest::startProgram({playertest::tessaro(), "TestMode", "NetworkMode"},
-                                          {"TESS_CAMERA_RING=" + ring, "TESS_FIXED_DT=0.016666",
-                                           "TESS_FRAME_LIMIT=20000"});
-    }
+    const pid_t player = startPlayer(work, ring, 20000);
     ASSERT_GT(player, 0);
     const int stationCode = playertest::waitProgram(station);
     const int playerCode = playertest::waitProgram(player);
@@ -113,13 +115,7 @@ TEST(PlayerInNetworkMode, ASignalEndsThePlayerWhileTheVersionErrorBoxWaits) {
                                "\n[Discovery]\nBindAddress = 127.0.0.1\nPort = " + std::to_string(discoveryPort) + "\n");
     fakestation::Announcer announcer;
     ASSERT_TRUE(announcer.start("127.0.0.1", discoveryPort, 200));
-    pid_t player;
-    {
-        testsupport::ScopedCwd cwd(work);
-        player = playertest::startProgram({playertest::tessaro(), "TestMode", "NetworkMode"},
-                                          {"TESS_CAMERA_RING=" + ring, "TESS_FIXED_DT=0.016666",
-                                           "TESS_FRAME_LIMIT=100000000"});
-    }
+    const pid_t player = startPlayer(work, ring, 100000000);
     ASSERT_GT(player, 0);
     auto boxShown = [] {
         bool shown = false;

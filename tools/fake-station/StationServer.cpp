@@ -20,6 +20,13 @@ struct StationServer::Impl {
     std::function<void(const std::string&)> observer;
     // A connection that reads nothing waits for no transfer that would keep it.
     Server::connection_ptr paused;
+
+    // The connection of the player connected last; false when it is closed.
+    bool openConnection(websocketpp::connection_hdl& hdl) const {
+        std::lock_guard<std::mutex> guard(lock);
+        hdl = connection;
+        return open;
+    }
 };
 
 StationServer::StationServer() : impl_(new Impl()) {}
@@ -89,11 +96,7 @@ void StationServer::setFrameObserver(std::function<void(const std::string&)> obs
 
 bool StationServer::send(const std::string& text) {
     websocketpp::connection_hdl hdl;
-    {
-        std::lock_guard<std::mutex> guard(impl_->lock);
-        if (!impl_->open) return false;
-        hdl = impl_->connection;
-    }
+    if (!impl_->openConnection(hdl)) return false;
     std::error_code ec;
     impl_->server.send(hdl, text, websocketpp::frame::opcode::text, ec);
     return !ec;
@@ -101,11 +104,7 @@ bool StationServer::send(const std::string& text) {
 
 bool StationServer::closeConnection() {
     websocketpp::connection_hdl hdl;
-    {
-        std::lock_guard<std::mutex> guard(impl_->lock);
-        if (!impl_->open) return false;
-        hdl = impl_->connection;
-    }
+    if (!impl_->openConnection(hdl)) return false;
     std::error_code ec;
     impl_->server.close(hdl, websocketpp::close::status::normal, "course over", ec);
     return !ec;
@@ -113,11 +112,7 @@ bool StationServer::closeConnection() {
 
 bool StationServer::stopReading() {
     websocketpp::connection_hdl hdl;
-    {
-        std::lock_guard<std::mutex> guard(impl_->lock);
-        if (!impl_->open) return false;
-        hdl = impl_->connection;
-    }
+    if (!impl_->openConnection(hdl)) return false;
     std::error_code ec;
     auto con = impl_->server.get_con_from_hdl(hdl, ec);
     if (!con || con->pause_reading()) return false;
