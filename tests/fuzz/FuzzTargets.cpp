@@ -25,6 +25,9 @@ const std::vector<Target>& targets() {
         // The control-station link.
         {"station-frames", stationFrames},
         {"discovery-datagrams", discoveryDatagrams},
+        // The editors' own inputs.
+        {"qbl-import", qblImport},
+        {"editor-images", editorImages},
     };
     return all;
 }

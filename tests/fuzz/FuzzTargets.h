@@ -45,5 +45,8 @@ void images(const uint8_t* data, size_t size);
 // The control-station link (targets/Station.cpp).
 void stationFrames(const uint8_t* data, size_t size);
 void discoveryDatagrams(const uint8_t* data, size_t size);
+// The editors' own inputs (targets/Editors.cpp).
+void qblImport(const uint8_t* data, size_t size);
+void editorImages(const uint8_t* data, size_t size);
 
 }  // namespace fuzz
