@@ -1,19 +1,13 @@
 #include "coursefile/render/ResourceManager.h"
 
-#include <cstdio>
+#include <utility>
 
 #include "common/File.h"
-#include "platform/image/ImageLimits.h"
 #include "common/Log.h"
 #include "common/Strings.h"
 #include "coursefile/EditorHooks.h"
 #include "coursefile/render/OffscreenRenderer.h"
-
-#if defined(__GNUC__)
-#endif
-#include <stb_image.h>
-#if defined(__GNUC__)
-#endif
+#include "platform/image/DecodedPicture.h"
 
 namespace editor {
 
@@ -30,27 +24,16 @@ struct Decoded {
 
 // 0 on success, else the error code for the log.
 unsigned decodeFile(const std::string& path, Decoded& out) {
-    FILE* f = std::fopen(resolvePath(path).c_str(), "rb");
-    if (!f) return kFileNotFound;
-    int w = 0, h = 0, comp = 0;
-    // The header first: a picture beyond the limits is refused before decoding.
-    if (!stbi_info_from_file(f, &w, &h, &comp)) {
-        std::fclose(f);
-        return kNotDecodable;
+    std::string bytes;
+    if (!readFileWhole(path, bytes)) return kFileNotFound;
+    DecodedPicture picture = decodePicture(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    if (!picture.pixels) {
+        Log::error("Unable to decode image %s: %s", path.c_str(), picture.refusal.c_str());
+        return picture.tooLarge ? kOutOfMemory : kNotDecodable;
     }
-    if (!imageSizeRefusal(w, h).empty()) {
-        std::fclose(f);
-        return kOutOfMemory;
-    }
-    uint8_t* data = stbi_load_from_file(f, &w, &h, &comp, 4);
-    std::fclose(f);
-    if (!data || w <= 0 || h <= 0) {
-        if (data) stbi_image_free(data);
-        return kNotDecodable;
-    }
-    out.pixels = std::shared_ptr<const uint8_t>(data, [](const uint8_t* p) { stbi_image_free(const_cast<uint8_t*>(p)); });
-    out.width = w;
-    out.height = h;
+    out.pixels = std::shared_ptr<const uint8_t>(std::move(picture.pixels));
+    out.width = picture.width;
+    out.height = picture.height;
     return 0;
 }
 

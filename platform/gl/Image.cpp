@@ -2,51 +2,25 @@
 
 #include <cstring>
 
-#include <stb_image.h>
 #include <stb_image_write.h>
 
 #include "common/File.h"
-#include "platform/image/ImageLimits.h"
-#include "platform/image/EncodedImage.h"
 #include "common/Log.h"
+#include "platform/image/DecodedPicture.h"
 
 namespace platform {
 
 bool Image::decode(const void* data, size_t size, Image& out, std::string* reason) {
     out = Image();
-    if (!data || size == 0 || size > 0x7FFFFFFF) {
-        if (reason) *reason = "no data";
+    DecodedPicture picture = decodePicture(static_cast<const uint8_t*>(data), size);
+    if (!picture.pixels) {
+        if (reason) *reason = picture.refusal;
         return false;
     }
-    const std::string damaged = encodedImageRefusal(static_cast<const uint8_t*>(data), size);
-    if (!damaged.empty()) {
-        if (reason) *reason = damaged;
-        return false;
-    }
-    int w = 0, h = 0, n = 0;
-    if (!stbi_info_from_memory(static_cast<const stbi_uc*>(data), static_cast<int>(size), &w, &h, &n)) {
-        if (reason) *reason = stbi_failure_reason() ? stbi_failure_reason() : "unknown format";
-        return false;
-    }
-    const std::string refusal = imageSizeRefusal(w, h);
-    if (!refusal.empty()) {
-        if (reason) *reason = refusal;
-        return false;
-    }
-    stbi_uc* px = stbi_load_from_memory(static_cast<const stbi_uc*>(data), static_cast<int>(size), &w, &h, &n, 4);
-    if (!px) {
-        if (reason) *reason = stbi_failure_reason() ? stbi_failure_reason() : "unknown format";
-        return false;
-    }
-    if (w <= 0 || h <= 0) {
-        stbi_image_free(px);
-        if (reason) *reason = "empty image";
-        return false;
-    }
-    out.width = w;
-    out.height = h;
-    out.pixels.assign(px, px + static_cast<size_t>(w) * h * 4);
-    stbi_image_free(px);
+    out.width = picture.width;
+    out.height = picture.height;
+    const uint8_t* first = picture.pixels.get();
+    out.pixels.assign(first, first + static_cast<size_t>(picture.width) * picture.height * 4);
     return true;
 }
 

@@ -28,11 +28,26 @@ bool tablesFit(const uint8_t* data, size_t size, size_t at) {
     return true;
 }
 
-std::string jpegRefusal(const uint8_t* data, size_t size) {
-    // The decoder takes fill bytes before the start-of-image marker too.
+constexpr size_t kNotJpeg = static_cast<size_t>(-1);
+
+// Where the start-of-image marker stands; the decoder takes fill bytes before it too.
+size_t jpegStart(const uint8_t* data, size_t size) {
     size_t at = 0;
-    while (data && at + 1 < size && data[at] == 0xFF && data[at + 1] == 0xFF) ++at;
-    if (!data || at + 1 >= size || data[at] != 0xFF || data[at + 1] != 0xD8) return std::string();
+    while (at + 1 < size && data[at] == 0xFF && data[at + 1] == 0xFF) ++at;
+    if (at + 1 >= size || data[at] != 0xFF || data[at + 1] != 0xD8) return kNotJpeg;
+    return at;
+}
+
+const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+bool isPng(const uint8_t* data, size_t size) { return size >= 8 && std::memcmp(data, kPngSignature, 8) == 0; }
+
+// Range-card pages are bitmap files.
+bool isBmp(const uint8_t* data, size_t size) { return size >= 2 && data[0] == 'B' && data[1] == 'M'; }
+
+std::string jpegRefusal(const uint8_t* data, size_t size) {
+    size_t at = jpegStart(data, size);
+    if (at == kNotJpeg) return std::string();
     at += 2;
     while (at + 1 < size) {
         // Entropy-coded data between markers, and fill bytes before one.
@@ -60,8 +75,7 @@ uint32_t bigEndian32(const uint8_t* p) {
 }
 
 std::string pngRefusal(const uint8_t* data, size_t size) {
-    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (!data || size < 8 || std::memcmp(data, kSignature, 8) != 0) return std::string();
+    if (!isPng(data, size)) return std::string();
     size_t at = 8;
     // Each chunk: length, type, data, checksum.
     while (at + 8 <= size) {
@@ -76,6 +90,11 @@ std::string pngRefusal(const uint8_t* data, size_t size) {
 }  // namespace
 
 std::string encodedImageRefusal(const uint8_t* data, size_t size) {
+    // The decoder would try every format it knows on any bytes, whatever the
+    // file's name: only the formats of the data tree get that far.
+    if (!data || (!isPng(data, size) && jpegStart(data, size) == kNotJpeg && !isBmp(data, size))) {
+        return "not a PNG, JPEG or BMP picture";
+    }
     const std::string jpeg = jpegRefusal(data, size);
     return jpeg.empty() ? pngRefusal(data, size) : jpeg;
 }

@@ -1,6 +1,5 @@
 #include "platform/print/Print.h"
-#include "platform/image/ImageLimits.h"
-#include "platform/image/EncodedImage.h"
+#include "platform/image/DecodedPicture.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -13,8 +12,6 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
-
-#include <stb_image.h>
 
 namespace platform {
 
@@ -49,24 +46,14 @@ std::shared_ptr<PrintImage> PrintImage::load(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return nullptr;
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.empty() || bytes.size() > 0x7FFFFFFF) return nullptr;
-    const auto* encoded = reinterpret_cast<const stbi_uc*>(bytes.data());
-    const int length = static_cast<int>(bytes.size());
-    if (!encodedImageRefusal(encoded, bytes.size()).empty()) return nullptr;
-    int w = 0, h = 0, n = 0;
-    // Check the picture's size before decoding, so a hostile header cannot
-    // make the decoder allocate gigabytes.
-    if (!stbi_info_from_memory(encoded, length, &w, &h, &n) || !imageSizeRefusal(w, h).empty()) return nullptr;
-    unsigned char* pixels = stbi_load_from_memory(encoded, length, &w, &h, &n, 4);
-    if (!pixels) return nullptr;
-    if (!imageSizeRefusal(w, h).empty()) {
-        stbi_image_free(pixels);
-        return nullptr;
-    }
+    const DecodedPicture picture = decodePicture(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    if (!picture.pixels) return nullptr;
+    const int w = picture.width;
+    const int h = picture.height;
+    const unsigned char* pixels = picture.pixels.get();
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
-        stbi_image_free(pixels);
         return nullptr;
     }
     cairo_surface_flush(surface);
@@ -84,7 +71,6 @@ std::shared_ptr<PrintImage> PrintImage::load(const std::string& path) {
         }
     }
     cairo_surface_mark_dirty(surface);
-    stbi_image_free(pixels);
     std::shared_ptr<PrintImage> image(new PrintImage());
     image->surface_ = surface;
     image->width_ = w;

@@ -1,7 +1,15 @@
 // The stb image decoder, image writer, image resizer and font reader: compiled
 // here once for the whole build; every other user includes the headers only.
+//
+// The image decoder is built for the formats of the data tree alone (PNG and
+// JPEG pictures, BMP range-card pages): its readers of other formats, which
+// pictures arriving in a course archive could reach whatever their names,
+// read past their buffers and overflow their sizes on damaged files.
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_FAILURE_USERMSG
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_ONLY_BMP
 #include <stb_image.h>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION

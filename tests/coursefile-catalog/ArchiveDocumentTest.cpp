@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <map>
 
+#include <zip.h>
+
 #include "common/File.h"
 #include "coursefile/Course.h"
 #include "coursefile/EditorHooks.h"
@@ -131,5 +133,60 @@ TEST(ArchiveWithCourseDocument, SavedCourseTravelsWhole) {
                                                "Objects/Drum_preview.png", "Sounds/User/Gong.dat",
                                                "Sounds/User/Gong.wav", "Targets/Mine.dat", "Targets/Mine.png",
                                                "Targets/Mine_preview.png"}));
+    testsupport::resetLog();
+}
+
+// A course archive whose target pictures are 16-bit PPM files named ".png"
+// (found by an outside fault campaign: 1.5 KB that made the decoder read past
+// its buffer). The import writes them, as it writes every ".png" entry; the
+// editor refuses to decode them when it opens the course and logs why.
+TEST(ArchiveWithCourseDocument, APictureOfAnotherFormatImportsAndIsRefusedWhenOpened) {
+    testsupport::resetLog();
+    resetEditorHooks();
+    TargetScale::clearApplicationWindowSize();
+    testsupport::TempDir tree, out;
+    const std::string work = testsupport::copyDataTree(tree);
+    const std::string ppm = "P6 4096 4096 65535\n" + std::string(64, '\x41');
+    const std::string course =
+        "<Course>\r\n\t<Version>2.01</Version>\r\n\t<Name>Odd</Name>\r\n\t<Stages>\r\n\t\t<Background>\r\n"
+        "\t\t\t<Image>Background1.png</Image>\r\n\t\t</Background>\r\n\t\t<Stage>\r\n\t\t\t<Name>S</Name>\r\n"
+        "\t\t\t<Targets>\r\n\t\t\t\t<Target>\r\n\t\t\t\t\t<Name>Odd</Name>\r\n\t\t\t\t\t<Image>Odd.png</Image>\r\n"
+        "\t\t\t\t</Target>\r\n\t\t\t</Targets>\r\n\t\t</Stage>\r\n\t</Stages>\r\n</Course>\r\n";
+    const std::string record = cattest::targetRecord("Targets\\Odd.png", "Odd", 1);
+    const std::string archivePath = out.file("Odd.kvz");
+    {
+        int error = 0;
+        zip_t* archive = zip_open(archivePath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        ASSERT_NE(archive, nullptr);
+        for (const char* folder : {"Courses/", "Courses/Custom/"}) ASSERT_GE(zip_dir_add(archive, folder, 0), 0);
+        const std::pair<const char*, const std::string*> files[] = {{"Courses/Custom/Odd.crs", &course},
+                                                                    {"Targets/Odd.png", &ppm},
+                                                                    {"Targets/Odd.dat", &record},
+                                                                    {"Targets/Odd_preview.png", &ppm}};
+        for (const auto& [name, bytes] : files) {
+            zip_source_t* source = zip_source_buffer(archive, bytes->data(), bytes->size(), 0);
+            ASSERT_GE(zip_file_add(archive, name, source, ZIP_FL_ENC_UTF_8), 0);
+        }
+        zip_set_archive_comment(archive, kArchiveComment, 14);
+        ASSERT_EQ(zip_close(archive), 0);
+    }
+    testsupport::ScopedCwd cwd(work);
+    Dialogs dialogs;
+    dialogs.file = archivePath;
+    setArchiveDialogs(&dialogs);
+    EXPECT_NE(CourseImport::create(), nullptr) << testsupport::logPage();
+    setArchiveDialogs(nullptr);
+    EXPECT_EQ(testsupport::readText(work + "/Targets/Odd.png"), ppm);
+
+    auto renderer = std::make_shared<OffscreenRenderer>();
+    ASSERT_TRUE(renderer->create());
+    auto resources = ResourceManager::create();
+    setOffscreenRenderer(renderer);
+    setResourceManager(resources);
+    (void)CourseEditor::open("Custom", "Odd", "Courses/Custom/Odd.crs");
+    EXPECT_TRUE(testsupport::logContains("Unable to load texture image Targets/Odd.png.")) << testsupport::logPage();
+    EXPECT_EQ(resources->loadTargetImage("Targets/Odd_preview.png"), -1);
+    setCurrentCourse(nullptr);
+    resetEditorHooks();
     testsupport::resetLog();
 }
