@@ -58,6 +58,10 @@ std::string firstChildText(const tinyxml2::XMLElement* parent, const char* name)
     return e->GetText();
 }
 
+// What the author is shown when an export or an import fails; the log says why.
+constexpr const char* kExportFailed = "Unable to export course.";
+constexpr const char* kImportFailed = "Unable to import course.";
+
 // Logs and refuses a name a course must not use for a packed file.
 bool packable(const std::string& name) {
     if (isDataRelativeName(name)) return true;
@@ -84,6 +88,12 @@ bool isDataRelativeName(const std::string& name) {
 // Export ----------------------------------------------------------------------
 
 std::shared_ptr<CourseExport> CourseExport::exportCourse(const std::string& category, const std::string& course) {
+    std::shared_ptr<CourseExport> ex = prepare(category, course);
+    if (!ex) showInfo(kExportFailed, "OK");
+    return ex;
+}
+
+std::shared_ptr<CourseExport> CourseExport::prepare(const std::string& category, const std::string& course) {
     std::shared_ptr<CourseExport> ex(new CourseExport());
     ex->category_ = category;
     ex->course_ = course;
@@ -199,7 +209,9 @@ bool CourseExport::exportToFolder() {
     std::string folder;
     if (!currentDialogs || !currentDialogs->chooseFolder(title, folder)) return false;
     if (folder.empty()) return false;
-    return writeArchive(folder);
+    if (writeArchive(folder)) return true;
+    showInfo(kExportFailed, "OK");
+    return false;
 }
 
 std::string CourseExport::archivePath(const std::string& folder) const {
@@ -367,7 +379,10 @@ bool CourseExport::writeArchive(const std::string& folder) {
 
 std::shared_ptr<CourseImport> CourseImport::create() {
     std::shared_ptr<CourseImport> im(new CourseImport());
-    if (!im->loadCatalogues()) return nullptr;
+    if (!im->loadCatalogues()) {
+        showInfo(kImportFailed, "OK");
+        return nullptr;
+    }
     if (!im->chooseAndImport()) return nullptr;
     return im;
 }
@@ -389,7 +404,9 @@ bool CourseImport::chooseAndImport() {
     const std::string name = path.substr(path.find_last_of("/\\") == std::string::npos ? 0 : path.find_last_of("/\\") + 1);
     if (name == kResourceArchiveName ||
         (backgrounds_->allPresent() && targets_->allPresent() && userSounds_->allPresent())) {
-        return extractArchive(path);
+        if (extractArchive(path)) return true;
+        showInfo(kImportFailed, "OK");
+        return false;
     }
     showInfo(translate("DefaultResourcesMissing"), "OK");
     return false;

@@ -48,6 +48,8 @@ public:
         bool operator==(const HitSound& o) const { return name == o.name && base == o.base; }
     };
 
+    // A failed export (here or in exportToFolder, not a cancelled one) is also
+    // shown to the author, as a failed save is; the log says why.
     static std::shared_ptr<CourseExport> exportCourse(const std::string& category, const std::string& course);
     bool exportToFolder();
 
@@ -75,6 +77,7 @@ public:
 
 private:
     CourseExport() = default;
+    static std::shared_ptr<CourseExport> prepare(const std::string& category, const std::string& course);
     bool addFolder(zip* archive, const std::string& name);
 
     std::string category_;
@@ -118,6 +121,8 @@ public:
     // Free bytes the import leaves on the data tree's file system beyond what it writes.
     static constexpr uint64_t kFreeSpaceReserve = 64ull * 1024 * 1024;
 
+    // A failed import (not a cancelled one, nor one refused for missing stock
+    // files, which has its own message) is also shown to the author.
     static std::shared_ptr<CourseImport> create();
 
     bool loadCatalogues();

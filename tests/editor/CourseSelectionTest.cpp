@@ -286,7 +286,8 @@ TEST_F(CourseSelectionTest, ImportOfAHostileArchiveIsRefusedAndWritesNothing) {
     openSamples();
     dialogs.file = path;
     click("ImportButton");
-    EXPECT_FALSE(dialogShown("InfoDialog"));
+    EXPECT_EQ(infoMessage(), "Unable to import course.");
+    click("InfoButton");
     EXPECT_FALSE(fileExists(samplePath("Evil")));
     EXPECT_FALSE(fileExists(dir.file("escaped.txt")));
     EXPECT_FALSE(fileExists(work("../../../escaped.txt")));
@@ -297,6 +298,51 @@ TEST_F(CourseSelectionTest, ImportOfAHostileArchiveIsRefusedAndWritesNothing) {
     dialogs.file.clear();
     click("ImportButton");
     EXPECT_FALSE(dialogShown("InfoDialog"));
+}
+
+// A failed export or import is told in the editor's dialog, not only in the log;
+// a cancelled one shows nothing.
+TEST_F(CourseSelectionTest, FailedExportsAndImportsAreShown) {
+    testsupport::TempDir outside;
+    const std::string foreign = outside.file("Foreign.kvz");
+    int error = 0;
+    zip_t* archive = zip_open(foreign.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(archive, nullptr);
+    ASSERT_GE(zip_dir_add(archive, "Courses/", ZIP_FL_ENC_UTF_8), 0);
+    zip_set_archive_comment(archive, "Other Export", 12);
+    ASSERT_EQ(zip_close(archive), 0);
+    const struct {
+        const char* what;
+        const char* button;
+        std::string folder;  // the folder dialog's answer
+        std::string file;    // the file dialog's answer
+        const char* logged;
+        const char* shown;   // empty: nothing shown
+    } cases[] = {
+        {"export to a missing folder", "ExportButton", outside.file("gone"), "", "Unable to close zip file",
+         "Unable to export course."},
+        {"export cancelled", "ExportButton", "", "", nullptr, ""},
+        {"import of another program's archive", "ImportButton", "", foreign, "File is not correct import type",
+         "Unable to import course."},
+        {"import of a missing archive", "ImportButton", "", outside.file("none.kvz"),
+         "Unable to open imported course zip file", "Unable to import course."},
+        {"import cancelled", "ImportButton", "", "", nullptr, ""},
+    };
+    openSamples();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::resetLog();
+        selectCourse(0);
+        dialogs.folder = c.folder;
+        dialogs.file = c.file;
+        click(c.button);
+        if (c.logged) {
+            EXPECT_TRUE(testsupport::logContains(c.logged)) << testsupport::logPage();
+        }
+        EXPECT_EQ(infoMessage(), c.shown);
+        if (dialogShown("InfoDialog")) click("InfoButton");
+    }
+    EXPECT_EQ(courseNames(), kSamples);
 }
 
 TEST_F(CourseSelectionTest, ExitStoresTheCategoryEvenOnNoAndYesEndsTheApplication) {
