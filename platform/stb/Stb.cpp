@@ -1,10 +1,20 @@
 // The stb image decoder, image writer, image resizer and font reader: compiled
 // here once for the whole build; every other user includes the headers only.
-//
+#include <cstdlib>
+
 // The image decoder is built for the formats of the data tree alone (PNG and
 // JPEG pictures, BMP range-card pages): its readers of other formats, which
 // pictures arriving in a course archive could reach whatever their names,
 // read past their buffers and overflow their sizes on damaged files.
+//
+// Its JPEG reader takes its decoder state as the allocator hands it over: a file
+// whose scan uses a Huffman or quantisation table it never defines is decoded
+// with whatever bytes were left there (fuzzing found such a file failing only in
+// some runs). Every block it takes is zeroed, so that a damaged file decodes, or
+// fails, the same way each time.
+#define STBI_MALLOC(size) std::calloc(1, size)
+#define STBI_REALLOC(block, size) std::realloc(block, size)
+#define STBI_FREE(block) std::free(block)
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_FAILURE_USERMSG
 #define STBI_ONLY_PNG

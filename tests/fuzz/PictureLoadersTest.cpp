@@ -139,7 +139,7 @@ TEST_F(PictureLoaders, OnlyTheFormatsOfTheDataTreeAreDecoded) {
 
 TEST_F(PictureLoaders, EveryKeptInputGetsOneAnswerFromEveryLoader) {
     std::vector<fs::path> inputs;
-    for (const char* folder : {"corpus/images", "crashes/images", "corpus/editor-images"}) {
+    for (const char* folder : {"corpus/images", "crashes/images", "corpus/editor-images", "crashes/editor-images"}) {
         for (const auto& entry : fs::directory_iterator(kKept / folder)) inputs.push_back(entry.path());
     }
     std::sort(inputs.begin(), inputs.end());
