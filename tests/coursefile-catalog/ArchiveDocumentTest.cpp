@@ -40,6 +40,16 @@ public:
     }
 };
 
+// Imports the archive into the working folder, chosen in the file dialog.
+std::shared_ptr<CourseImport> importChosen(const std::string& archive) {
+    Dialogs dialogs;
+    dialogs.file = archive;
+    setArchiveDialogs(&dialogs);
+    std::shared_ptr<CourseImport> imported = CourseImport::create();
+    setArchiveDialogs(nullptr);
+    return imported;
+}
+
 std::map<std::string, std::string> filesBelow(const std::string& root) {
     std::map<std::string, std::string> files;
     for (const auto& e : fs::recursive_directory_iterator(root)) {
@@ -108,11 +118,7 @@ TEST(ArchiveWithCourseDocument, SavedCourseTravelsWhole) {
     ASSERT_TRUE(fs::exists(archive));
     {
         testsupport::ScopedCwd cwd(freshWork);
-        Dialogs dialogs;
-        dialogs.file = archive;
-        setArchiveDialogs(&dialogs);
-        ASSERT_NE(CourseImport::create(), nullptr) << testsupport::logPage();
-        setArchiveDialogs(nullptr);
+        ASSERT_NE(importChosen(archive), nullptr) << testsupport::logPage();
     }
     // The fresh tree now holds exactly the course and our own files, equal to the originals.
     std::map<std::string, std::string> added;
@@ -171,11 +177,7 @@ TEST(ArchiveWithCourseDocument, APictureOfAnotherFormatImportsAndIsRefusedWhenOp
         ASSERT_EQ(zip_close(archive), 0);
     }
     testsupport::ScopedCwd cwd(work);
-    Dialogs dialogs;
-    dialogs.file = archivePath;
-    setArchiveDialogs(&dialogs);
-    EXPECT_NE(CourseImport::create(), nullptr) << testsupport::logPage();
-    setArchiveDialogs(nullptr);
+    EXPECT_NE(importChosen(archivePath), nullptr) << testsupport::logPage();
     EXPECT_EQ(testsupport::readText(work + "/Targets/Odd.png"), ppm);
 
     auto renderer = std::make_shared<OffscreenRenderer>();

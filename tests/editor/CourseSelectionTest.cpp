@@ -38,6 +38,24 @@ std::vector<std::string> sortOrderFile(const std::string& path) {
     return names;
 }
 
+// A zip file of those entries (a name ending "/" is a folder) with that comment.
+void writeZip(const std::string& path, const std::string& comment,
+              const std::vector<std::pair<std::string, std::string>>& entries) {
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(archive, nullptr);
+    for (const auto& [name, content] : entries) {
+        if (name.back() == '/') {
+            ASSERT_GE(zip_dir_add(archive, name.c_str(), ZIP_FL_ENC_UTF_8), 0);
+            continue;
+        }
+        zip_source_t* source = zip_source_buffer(archive, content.data(), content.size(), 0);
+        ASSERT_GE(zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8), 0);
+    }
+    zip_set_archive_comment(archive, comment.data(), static_cast<zip_uint16_t>(comment.size()));
+    ASSERT_EQ(zip_close(archive), 0);
+}
+
 }  // namespace
 
 class CourseSelectionTest : public EditorTest {
@@ -272,16 +290,8 @@ TEST_F(CourseSelectionTest, ExportWritesTheArchiveAndImportBringsTheCourseBack) 
 TEST_F(CourseSelectionTest, ImportOfAHostileArchiveIsRefusedAndWritesNothing) {
     testsupport::TempDir outside;
     const std::string path = outside.file("Hostile.kvz");
-    int error = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    ASSERT_NE(archive, nullptr);
     const std::string course = "<Course><Name>Evil</Name></Course>";
-    for (const char* name : {"Courses/Samples/Evil.crs", "../../../escaped.txt"}) {
-        zip_source_t* source = zip_source_buffer(archive, course.data(), course.size(), 0);
-        ASSERT_GE(zip_file_add(archive, name, source, ZIP_FL_ENC_UTF_8), 0);
-    }
-    zip_set_archive_comment(archive, "Kelvane Export", 14);
-    ASSERT_EQ(zip_close(archive), 0);
+    writeZip(path, "Kelvane Export", {{"Courses/Samples/Evil.crs", course}, {"../../../escaped.txt", course}});
 
     openSamples();
     dialogs.file = path;
@@ -305,12 +315,7 @@ TEST_F(CourseSelectionTest, ImportOfAHostileArchiveIsRefusedAndWritesNothing) {
 TEST_F(CourseSelectionTest, FailedExportsAndImportsAreShown) {
     testsupport::TempDir outside;
     const std::string foreign = outside.file("Foreign.kvz");
-    int error = 0;
-    zip_t* archive = zip_open(foreign.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    ASSERT_NE(archive, nullptr);
-    ASSERT_GE(zip_dir_add(archive, "Courses/", ZIP_FL_ENC_UTF_8), 0);
-    zip_set_archive_comment(archive, "Other Export", 12);
-    ASSERT_EQ(zip_close(archive), 0);
+    writeZip(foreign, "Other Export", {{"Courses/", ""}});
     const struct {
         const char* what;
         const char* button;
