@@ -3,6 +3,7 @@
 #include "common/Log.h"
 #include "platform/qtkit/App.h"
 #include "platform/qtkit/Language.h"
+#include "platform/qtkit/PagePictures.h"
 #include "platform/qtkit/ResourceDictionary.h"
 #include "platform/qtkit/UiLoader.h"
 #include "platform/qtkit/Window.h"
@@ -44,6 +45,7 @@ Application::Application(int& argc, char** argv, const QString& uiFolder) {
     registerDataType<Language>("Language");
     engine_ = std::make_unique<QQmlEngine>();
     engine_->setBaseUrl(uiFileUrl(QString()));
+    routePagePictures(engine_.get());
     gInstance = this;
 }
 

@@ -13,6 +13,9 @@
 #include "tests/qtkit/KitTestPage.h"
 #include "tests/support/TestSupport.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -254,4 +257,52 @@ TEST_F(KitTest, NumbersFollowTheCLocale) {
     std::snprintf(text, sizeof text, "%.2f", 2.5);
     EXPECT_STREQ(text, "2.50");
     EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+}
+
+// A page's pictures load through the same decoder and the same refusal as every
+// other picture of the programs: one of another format is refused whatever its
+// name, and a picture that is not a file of the disk is left to Qt.
+TEST_F(KitTest, PagePicturesLoadOnlyInTheFormatsOfTheDataTree) {
+    const std::string ppm = "P6 2 1 255\n" + std::string(6, '\x7F');
+    const std::string gif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xFF\xFF\xFF\x00\x00\x00"
+                          "\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3B",
+                          35);
+    const std::string png = testsupport::readText(std::string(TESS_SOURCE_DIR) +
+                                                  "/tests/fuzz/corpus/editor-images/testcard.png");
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool asynchronous;
+        int width;  // 0: refused
+    } cases[] = {
+        {"Good Picture.png", png, false, 16},
+        {"good-async.png", png, true, 16},
+        {"ppm.png", ppm, false, 0},
+        {"ppm-async.png", ppm, true, 0},
+        {"gif.png", gif, false, 0},
+        {"missing.png", "", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::resetLog();
+        const std::string path = dir.file(c.name);
+        if (!c.bytes.empty()) writeText(path, c.bytes);
+        QQmlComponent component(gApplication->engine());
+        component.setData(QByteArray("import QtQuick\nImage { asynchronous: ") + (c.asynchronous ? "true" : "false") +
+                              " }",
+                          QUrl::fromLocalFile(dir.file("Page.qml").c_str()));
+        std::unique_ptr<QObject> image(component.create());
+        ASSERT_NE(image, nullptr) << component.errorString().toStdString();
+        image->setProperty("source", QUrl::fromLocalFile(QString::fromStdString(path)));
+        // Ready (1) or Error (3); Loading (2) only until the bounded wait ends.
+        QDeadlineTimer deadline(5000);
+        while (image->property("status").toInt() == 2 && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        EXPECT_EQ(image->property("status").toInt(), c.width ? 1 : 3);
+        EXPECT_EQ(qobject_cast<QQuickItem*>(image.get())->implicitWidth(), c.width);
+        if (!c.width && !c.bytes.empty()) {
+            EXPECT_TRUE(testsupport::logContains("Unable to decode image")) << testsupport::logPage();
+        }
+    }
 }
