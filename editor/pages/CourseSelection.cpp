@@ -167,6 +167,8 @@ void CourseSelection::OnImportClick() {
     if (!CourseImport::create()) return;
     CourseDataObject* model = viewModel();
     if (model) model->loadCategories();
+    // The archive may have brought a course into the shown category: read it again.
+    reloadCategory();
     refreshCourses();
     if (MainWindow* window = mainWindow()) window->showInfo(translate("CourseImported"), "OK");
 }

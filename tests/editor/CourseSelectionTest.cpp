@@ -284,7 +284,8 @@ TEST_F(CourseSelectionTest, ExportWritesTheArchiveAndImportBringsTheCourseBack) 
     click("ImportButton");
     EXPECT_EQ(infoMessage(), "The course was imported.");
     EXPECT_TRUE(fileExists(samplePath("Basic Drill")));
-    EXPECT_NE(std::find(courseNames().begin(), courseNames().end(), "Basic Drill"), courseNames().end());
+    const std::vector<std::string> names = courseNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "Basic Drill"), names.end()) << ::testing::PrintToString(names);
 }
 
 TEST_F(CourseSelectionTest, ImportOfAHostileArchiveIsRefusedAndWritesNothing) {
