@@ -286,6 +286,25 @@ std::string resolvePath(const std::string& path) {
     return out;
 }
 
+std::string pathInFolder(const std::string& folder, const std::string& name) {
+    // Counted by the names alone, before any lookup: a ".." above the folder
+    // is refused even where the folders it passes through do not exist.
+    int depth = 0;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find_first_of("/\\", start);
+        if (end == std::string::npos) end = name.size();
+        const std::string component = name.substr(start, end - start);
+        if (component == "..") {
+            if (--depth < 0) return std::string();
+        } else if (!component.empty() && component != ".") {
+            ++depth;
+        }
+        start = end + 1;
+    }
+    return folder + name;
+}
+
 bool wildcardMatch(const std::string& pattern, const std::string& name) {
     if (pattern == "*.*" || pattern == "*") return true;
     // Iterative match with back-tracking to the last "*".

@@ -72,6 +72,13 @@ private:
     std::unique_ptr<Listings> listings_;
 };
 
+// The path of a file or folder that a data file names inside one folder of
+// the data tree ("Media/", "Targets/"...): folder + name as written, or empty
+// when the name climbs out of the folder through "..", so that the file is
+// taken as missing. Course files come from archives and other machines; what
+// they name must not reach beyond the folders the system reads them in.
+std::string pathInFolder(const std::string& folder, const std::string& name);
+
 // Windows-style wildcard match of a file name: "*", "?", "*.*" matches every name,
 // no regard to case.
 bool wildcardMatch(const std::string& pattern, const std::string& name);

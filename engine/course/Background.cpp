@@ -3,6 +3,7 @@
 #include <tinyxml2.h>
 
 #include "common/CourseXml.h"
+#include "common/File.h"
 #include "engine/app/AppCore.h"
 #include "engine/course/Stage.h"
 #include "platform/gl/Draw.h"
@@ -27,7 +28,8 @@ std::shared_ptr<Background> Background::createFromXml(const tinyxml2::XMLElement
 bool Background::loadImage() {
     auto resources = getResourceManager();
     if (!resources) return true;
-    const int index = resources->loadTexture(kFolder + pendingName_);
+    const std::string path = pathInFolder(kFolder, pendingName_);
+    const int index = path.empty() ? -1 : resources->loadTexture(path);
     if (index == -1) return false;
     textureIndex_ = index;
     loadedName_ = pendingName_;

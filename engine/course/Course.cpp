@@ -88,8 +88,8 @@ bool Course::load(const std::string& path) {
         else if (name == "LightingCondition") lightingCondition_ = text;
         else if (name == "RangeCard") rangeCard_ = text;
         else if (name == "Media") {
-            const std::string mediaPath = std::string(kMediaFolder) + text;
-            if (!text.empty() && (directoryExists(mediaPath) || fileExists(mediaPath, true))) {
+            const std::string mediaPath = pathInFolder(kMediaFolder, text);
+            if (!text.empty() && !mediaPath.empty() && (directoryExists(mediaPath) || fileExists(mediaPath, true))) {
                 media_ = text;
                 hasMedia = true;
             }
@@ -131,7 +131,8 @@ bool Course::load(const std::string& path) {
 bool Course::createMedia() {
     if (mediaShowing_ || media_.empty()) return false;
     int kind = -1;
-    if (directoryExists(std::string(kMediaFolder) + media_)) {
+    const std::string mediaPath = pathInFolder(kMediaFolder, media_);
+    if (!mediaPath.empty() && directoryExists(mediaPath)) {
         kind = CourseMediaViewer::ImageSequence;
     } else {
         const std::string extension = fileExtension(media_);

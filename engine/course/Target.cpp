@@ -171,18 +171,21 @@ bool Target::copyFrom(const Target& source) {
 
 bool Target::loadImage(const std::string& name) {
     image_ = name;
-    const std::string path = std::string(object_ ? kObjectFolder : kTargetFolder) + name;
+    const std::string folder = object_ ? kObjectFolder : kTargetFolder;
+    const std::string path = folder + name;
+    // A picture beyond the folder is taken as missing, under the name as given.
+    const std::string source = pathInFolder(folder, name);
     auto resources = getResourceManager();
     if (!resources) {
         Log::error("Resource manager is invalid");
         return false;
     }
-    textureId_ = resources->loadTexture(path);
+    textureId_ = source.empty() ? -1 : resources->loadTexture(source);
     if (textureId_ == -1) {
         Log::error("Unable to load target texture %s", path.c_str());
         return false;
     }
-    imageId_ = resources->loadImage(path);
+    imageId_ = resources->loadImage(source);
     if (imageId_ == -1) {
         Log::error("Unable to load target image %s", path.c_str());
         return false;

@@ -50,7 +50,8 @@ bool ImageSequenceViewer::loadIcons() {
 }
 
 bool ImageSequenceViewer::loadFolder(const std::string& folder) {
-    std::string path = "Media/" + folder;
+    std::string path = pathInFolder("Media/", folder);
+    if (path.empty()) return false;
     appendPathSeparator(path);
     std::vector<std::string> names;
     if (!listFiles(path + "*.*", names)) return false;

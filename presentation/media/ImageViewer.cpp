@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "common/File.h"
 #include "common/Log.h"
 #include "platform/gl/Draw.h"
 #include "platform/gl/Image.h"
@@ -23,7 +24,8 @@ bool ImageViewer::loadImage(const std::string& name) {
     texture.reset();
     try {
         platform::Image image;
-        if (!platform::Image::load("Media/" + name, image)) {
+        const std::string path = pathInFolder("Media/", name);
+        if (path.empty() || !platform::Image::load(path, image)) {
             Log::error("Unable to load media image");
             return false;
         }

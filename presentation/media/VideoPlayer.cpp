@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/File.h"
 #include "common/Log.h"
 #include "engine/app/AppCore.h"
 #include "platform/gl/Draw.h"
@@ -85,7 +86,8 @@ bool VideoPlayer::loadVideo(const std::string& name) {
     // A picture larger than the frame is scaled down to fit it.
     options.maxWidth = static_cast<int>(kFrameWidth);
     options.maxHeight = static_cast<int>(kFrameHeight);
-    if (!video->open("Media/" + name, options)) {
+    const std::string path = pathInFolder("Media/", name);
+    if (path.empty() || !video->open(path, options)) {
         Log::error("Unable to load stage video");
         return false;
     }

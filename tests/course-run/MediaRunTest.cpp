@@ -2,6 +2,7 @@
 // video plays to its end and waits, and in network mode the station's media
 // commands drive the video with its playing state reported.
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "common/File.h"
@@ -132,6 +133,56 @@ TEST_F(CourseMedia, AVideoPlaysToItsEndAndWaitsForTheExitIcon) {
     testsupport::writeText("Media/Broken.mp4", "not a video");
     EXPECT_FALSE(loadMedia("Broken.mp4")) << "a video that cannot be opened fails the course as a missing one";
     EXPECT_TRUE(testsupport::logContains("Unable to load stage video"));
+}
+
+// A medium that exists beside "Media/" (reached by climbing out of it) is
+// taken as a missing one: the course runs its stages; a viewer asked for it
+// directly fails with its message.
+TEST_F(CourseMedia, MediaOutsideTheMediaFolderIsNeverShown) {
+    platform::Image picture;
+    picture.width = 64;
+    picture.height = 36;
+    picture.pixels.assign(64 * 36 * 4, 200);
+    const std::string outside = dir.path() + "/outside/";
+    ASSERT_TRUE(createDirectory(outside));
+    ASSERT_TRUE(createDirectory(outside + "Slides"));
+    ASSERT_TRUE(picture.savePng(outside + "Escape.png"));
+    ASSERT_TRUE(picture.savePng(outside + "Slides/1.png"));
+    ASSERT_TRUE(clip("../../../../outside/Clip.mp4", 0.3));
+    ASSERT_TRUE(createDirectory("Media/Inner"));
+    ASSERT_TRUE(picture.savePng("Media/Inside.png"));
+
+    struct Case {
+        const char* name;
+        bool shown;
+    };
+    for (const Case& k : {Case{"../../../../outside/Escape.png", false}, Case{"..\\..\\..\\..\\outside\\Escape.png", false},
+                          Case{"Inner/../../../../../outside/Slides", false}, Case{"../../../../outside/Clip.mp4", false},
+                          Case{"Inner/../Inside.png", true}}) {
+        SCOPED_TRACE(k.name);
+        ASSERT_TRUE(loadMedia(k.name)) << testsupport::logPage();
+        EXPECT_EQ(course()->isMediaShowing(), k.shown);
+        EXPECT_EQ(course()->mediaViewer() != nullptr, k.shown);
+    }
+
+    struct Direct {
+        const char* what;
+        std::function<bool()> made;
+        const char* logged;
+    };
+    const std::string up = "../../../../outside/";
+    for (const Direct& k : {Direct{"picture", [&] { return ImageViewer::create(up + "Escape.png") != nullptr; },
+                                   "Unable to load media image"},
+                            Direct{"slides", [&] { return ImageSequenceViewer::create(up + "Slides") != nullptr; }, nullptr},
+                            Direct{"video", [&] { return VideoPlayer::create(up + "Clip.mp4") != nullptr; },
+                                   "Unable to load stage video"}}) {
+        SCOPED_TRACE(k.what);
+        testsupport::resetLog();
+        EXPECT_FALSE(k.made());
+        if (k.logged) {
+            EXPECT_TRUE(testsupport::logContains(k.logged)) << testsupport::logPage();
+        }
+    }
 }
 
 // The engine in network mode with the station's reports recorded.

@@ -1,12 +1,14 @@
 // Objects, single completion, the review, the time-stamp label, the review
 // stage of a new course, a course's end told once, each lane's own bullet
-// drop, and course files with unknown images, bad numbers or missing elements.
+// drop, course files with unknown images, bad numbers or missing elements,
+// and pictures named outside their folders.
 #include "tests/course-run/CourseRunFixture.h"
 
 #include <algorithm>
 
 #include "common/File.h"
 #include "engine/ballistics/BallisticsManager.h"
+#include "engine/course/Background.h"
 #include "engine/geometry/TargetScale.h"
 #include "engine/weapons/WeaponManager.h"
 #include "presentation/menu/MenuManager.h"
@@ -285,4 +287,62 @@ TEST_F(CourseRunNetworked, TheStationHearsTheEndOfACourseOnce) {
     EXPECT_TRUE(course()->isCourseComplete());
     EXPECT_EQ(std::count(reports.begin(), reports.end(), "CCOM"), 1);
     EXPECT_EQ(reports.back(), "CCOM");
+}
+
+// Pictures that exist, but beside the data tree's folders: a course file names
+// them by climbing out of the folder it is read from.
+TEST_F(CourseRun, PicturesOutsideTheirFoldersAreRefusedAsMissingOnes) {
+    const std::string outside = dir.path() + "/outside/";
+    ASSERT_TRUE(createDirectory(outside));
+    ASSERT_TRUE(copyFileWhole("Targets/Bullseye.png", outside + "Bullseye.png"));
+    ASSERT_TRUE(copyFileWhole("Backgrounds/Background2.png", outside + "Escape.png"));
+    const std::string up = "../../../../outside/";  // from "Targets/" to dir
+    struct Case {
+        const char* what;
+        CourseSpec course;
+        bool loads;
+        int stageCount;
+        std::string logged;
+    };
+    std::vector<Case> cases;
+    {
+        CourseSpec c;
+        c.background = up + "Escape.png";
+        cases.push_back({"course background", c, false, 0, "Unable to create stage manager"});
+    }
+    {
+        CourseSpec c;
+        c.stages[0].targets[0].image = up + "Bullseye.png";
+        cases.push_back({"target", c, true, 0, "Unable to load target texture Targets/" + up + "Bullseye.png"});
+        c.stages[0].targets[0].image = "..\\..\\..\\..\\outside\\Bullseye.png";
+        cases.push_back({"target, Windows separators", c, true, 0,
+                         "Unable to load target texture Targets/..\\..\\..\\..\\outside\\Bullseye.png"});
+        c.stages[0].targets[0].image = up + "Bullseye.png";
+        c.stages[0].targets[0].type = "Object";
+        TargetSpec bull;
+        bull.x = 900.0f;
+        c.stages[0].targets.push_back(bull);
+        cases.push_back({"object", c, true, 0, "Unable to load target texture Objects/" + up + "Bullseye.png"});
+    }
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        testsupport::resetLog();
+        const bool loaded = load(k.course);
+        EXPECT_EQ(loaded, k.loads) << testsupport::logPage();
+        EXPECT_TRUE(testsupport::logContains(k.logged)) << testsupport::logPage();
+        if (loaded) {
+            EXPECT_EQ(course()->stageCount(), k.stageCount);
+            frames(2);
+        }
+    }
+
+    // A stage's own background outside the folder is dropped at the draw: the
+    // course's picture stays.
+    CourseSpec c;
+    c.background = "Background1.png";
+    c.stages[0].background = up + "Escape.png";
+    ASSERT_TRUE(load(c)) << testsupport::logPage();
+    frames(2);
+    ASSERT_TRUE(stages()->background());
+    EXPECT_EQ(stages()->background()->loadedName(), "Background1.png");
 }

@@ -152,6 +152,31 @@ TEST(PathParts, Table) {
     }
 }
 
+// Names that course files give for pictures of a folder of the data tree:
+// they may not climb out of it, since such a file may come from anyone.
+TEST(PathInFolder, Table) {
+    struct Case { const char* name; const char* path; };
+    const Case cases[] = {
+        {"One.png", "Media/One.png"},
+        {"Slides\\1.png", "Media/Slides\\1.png"},
+        {"Slides/../One.png", "Media/Slides/../One.png"},
+        {"./One.png", "Media/./One.png"},
+        {"Slides/..", "Media/Slides/.."},
+        {"...png", "Media/...png"},
+        {"a..b/..c", "Media/a..b/..c"},
+        {"../One.png", ""},
+        {"..\\One.png", ""},
+        {"..", ""},
+        {"Slides/../../One.png", ""},
+        {"Slides\\..\\..\\Targets\\Bullseye.png", ""},
+        {"../../../../../outside/Escape.png", ""},
+        // Put after the folder, a leading separator stays inside it.
+        {"/tmp/One.png", "Media//tmp/One.png"},
+        {"\\..\\One.png", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pathInFolder("Media/", c.name), c.path) << c.name;
+}
+
 TEST(PathSeparator, Table) {
     struct Case { std::string in, out; };
     const Case cases[] = {{"Courses/", "Courses/"}, {"Courses", "Courses/"}, {"a\\b", "a\\b\\"},
