@@ -16,6 +16,7 @@
 
 #include "common/Log.h"
 #include "platform/xwin/Fonts.h"
+#include "platform/xwin/TextFit.h"
 
 namespace xwin {
 
@@ -115,7 +116,8 @@ struct DialogWindow::Impl {
         cairo_set_font_face(cr, face);
         cairo_set_font_size(cr, sizes[font]);
     }
-    // Draws the text from x, centred in the height of r, clipped to r.
+    // Draws the text from x, centred in the height of r, clipped to r; a text
+    // wider than its room ends in an ellipsis where it is cut.
     void drawText(cairo_t* cr, const std::string& text, int font, const Rect& r, double x, const Colour& c,
                   bool centred = false, double raise = 0.0) {
         if (text.empty()) return;
@@ -125,15 +127,17 @@ struct DialogWindow::Impl {
         useFont(cr, font);
         cairo_font_extents_t fe;
         cairo_font_extents(cr, &fe);
-        if (centred) {
+        auto advance = [cr](const std::string& t) {
             cairo_text_extents_t te;
-            cairo_text_extents(cr, text.c_str(), &te);
-            x = r.x + (r.w - te.x_advance) / 2.0;
-        }
+            cairo_text_extents(cr, t.c_str(), &te);
+            return te.x_advance;
+        };
+        const std::string shown = fitText(text, centred ? r.w : r.x + r.w - x, advance);
+        if (centred) x = r.x + (r.w - advance(shown)) / 2.0;
         const double baseline = r.y + (r.h - (fe.ascent + fe.descent)) / 2.0 + fe.ascent + raise;
         setColour(cr, c);
         cairo_move_to(cr, x, baseline);
-        cairo_show_text(cr, text.c_str());
+        cairo_show_text(cr, shown.c_str());
         cairo_restore(cr);
     }
 

@@ -196,13 +196,13 @@ TEST_F(GLWidgetTest, GeneratedAtlasesDrawTheSampleLayout) {
     layer->draw(0.0f);
     platform::Image image = readTarget();
     gltest::keepForInspection(image, "gui_sample_layout");
-    // The panel's dark centre and the OK button's light face.
+    // The panel's dark centre and the OK button's face, dark under its white caption.
     Rgba panel = gltest::pixelAt(image, 190 + 450, 60 + 470);
     EXPECT_LT(panel.r, 80);
     GUIElement* ok = manager->getActiveRoot()->find("SampleOK");
     ASSERT_NE(ok, nullptr);
     Rgba face = gltest::pixelAt(image, static_cast<int>(ok->absX) + 8, static_cast<int>(ok->absY) + 8);
-    EXPECT_GT(face.r, 150);
+    EXPECT_LT(face.r, 110);
 }
 
 }  // namespace

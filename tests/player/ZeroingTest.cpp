@@ -4,6 +4,8 @@
 // that cannot be written, and the start-up failures of its textures and buttons.
 #include "tests/player/EngineFixture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <deque>
 #include <functional>
@@ -315,6 +317,51 @@ TEST_F(ZeroingScreen, OpensFromTheOffsetRequestZeroesTwoLanesAndSavesThem) {
     ASSERT_TRUE(engineInit());
     EXPECT_FLOAT_EQ(shotOffsets[0], -10.0f);
     EXPECT_FLOAT_EQ(shotOffsets[3], 10.0f);
+}
+
+// Relative luminance of an sRGB pixel, 0 (black) to 1 (white).
+double luminance(const uint8_t* p) {
+    auto linear = [](uint8_t v) {
+        const double c = v / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(p[0]) + 0.7152 * linear(p[1]) + 0.0722 * linear(p[2]);
+}
+
+TEST_F(ZeroingScreen, ItsButtonCaptionsStandOutFromTheirButtons) {
+    ASSERT_TRUE(engineInit()) << testsupport::logPage();
+    openFromTheCourseWindow(2);
+    drawFrame(0.016f);
+    platform::finishDrawing();
+    // The buttons are drawn over the window, after the frame.
+    platform::Image image;
+    ASSERT_TRUE(context->readWindow(image));
+    auto root = getGUIManager()->getActiveRoot();
+    ASSERT_TRUE(root);
+    for (const char* name : {"Save", "Prone", "Exit", "Reset0"}) {
+        SCOPED_TRACE(name);
+        auto* button = dynamic_cast<GUIButton*>(root->find(name));
+        ASSERT_TRUE(button);
+        const GUIRect& r = button->getDestination();
+        // Most of a button is its face; its brightest pixels are the white caption.
+        std::vector<double> lit;
+        for (int y = static_cast<int>(r.y) + 4; y < static_cast<int>(r.y + r.h) - 4; ++y)
+            for (int x = static_cast<int>(r.x) + 8; x < static_cast<int>(r.x + r.w) - 8; ++x)
+                lit.push_back(luminance(image.pixel(x, y)));
+        ASSERT_FALSE(lit.empty());
+        std::sort(lit.begin(), lit.end());
+        const double face = lit[lit.size() / 2], caption = lit.back();
+        EXPECT_GT(caption, 0.9) << "a white caption";
+        // The contrast asked of body text on screens.
+        EXPECT_GE((caption + 0.05) / (face + 0.05), 4.5) << "face " << face;
+    }
+    // Side by side, none covers a neighbour's caption.
+    float right = 0.0f;
+    for (const char* name : {"Save", "Prone", "Exit"}) {
+        const GUIRect& r = dynamic_cast<GUIButton*>(root->find(name))->getDestination();
+        EXPECT_GT(r.x, right) << name;
+        right = r.x + r.w;
+    }
 }
 
 TEST_F(ZeroingScreen, ASaveThatCannotBeWrittenLeavesTheOldFileWholeAndSaysSo) {

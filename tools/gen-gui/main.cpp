@@ -96,16 +96,19 @@ bool writeAtlas(const std::string& path, const std::string& image, const std::ve
     return writeWhole(path, xml.str());
 }
 
-// Push button frames: normal, pressed, disabled.
+// Push button frames: normal, pressed, disabled. The player's buttons carry
+// white captions (the zeroing screen's are white by definition), so the faces
+// are dark enough for white text to read at body-text contrast, and a light
+// border sets them off from dark backgrounds and panels.
 void drawButtonFrame(Canvas& c, int x0, int y0, int w, int h, int frame) {
-    Rgba top{236, 238, 242, 255}, bottom{178, 184, 196, 255}, border{70, 76, 90, 255};
+    Rgba top{78, 90, 116, 255}, bottom{42, 50, 68, 255}, border{176, 186, 204, 255};
     if (frame == 1) {
-        top = {150, 158, 172, 255};
-        bottom = {206, 210, 218, 255};
+        top = {30, 36, 50, 255};
+        bottom = {62, 72, 94, 255};
     } else if (frame == 2) {
-        top = {210, 210, 210, 255};
-        bottom = {196, 196, 196, 255};
-        border = {150, 150, 150, 255};
+        top = {92, 92, 92, 255};
+        bottom = {78, 78, 78, 255};
+        border = {140, 140, 140, 255};
     }
     const int r = 6;
     for (int y = 0; y < h; ++y) {
@@ -260,9 +263,11 @@ int main(int argc, char** argv) {
     mkdir(gui.c_str(), 0755);
     bool ok = true;
 
-    // Buttons: "Button" 3 frames of 160 x 48; "ToggleButton" and "RadioButton" 6 frames of 32 x 32.
+    // Buttons: "Button" 3 frames of 112 x 48; "ToggleButton" and "RadioButton" 6 frames of 32 x 32.
+    // The zeroing screen sets its Save, Prone and Exit buttons 120 pixels apart:
+    // a wider button would cover its neighbour's caption.
     {
-        const int bw = 160, bh = 48, mark = 32;
+        const int bw = 112, bh = 48, mark = 32;
         Canvas c(bw * 3, bh + 2 * mark);
         for (int f = 0; f < 3; ++f) drawButtonFrame(c, f * bw, 0, bw, bh, f);
         for (int f = 0; f < 6; ++f) drawMarkFrame(c, f * mark, bh, mark, f, false);
