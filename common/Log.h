@@ -95,6 +95,5 @@ private:
     bool errorPending_ = false;
     bool everWritten_ = false;
     Clock::time_point lastWrite_{};
-    uint64_t sequence_ = 0;
     bool finished_ = false;
 };

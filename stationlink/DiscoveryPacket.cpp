@@ -10,8 +10,10 @@ namespace {
 
 const char kMagic[4] = {'R', 'N', '6', 'U'};
 
-void putBig(std::vector<uint8_t>& out, uint64_t value, int bytes) {
-    for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+// Writes value big-endian at p; returns the byte after it.
+uint8_t* putBig(uint8_t* p, uint64_t value, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i) *p++ = static_cast<uint8_t>(value >> (8 * i));
+    return p;
 }
 
 uint64_t getBig(const uint8_t* p, int bytes) {
@@ -32,18 +34,19 @@ bool writePacket(const AnnounceHeader& header, const std::string& userData, size
                  std::vector<uint8_t>& out) {
     if (userData.size() > kMaxUserData || paddingLength > kMaxPadding) return false;
     if (kHeaderSize + userData.size() + paddingLength > kMaxPacket) return false;
-    out.clear();
-    out.reserve(kHeaderSize + userData.size() + paddingLength);
-    out.insert(out.end(), kMagic, kMagic + 4);
-    putBig(out, 0, 4);
-    out.push_back(header.packetType);
-    putBig(out, header.applicationId, 4);
-    putBig(out, header.peerId, 4);
-    putBig(out, header.snapshotIndex, 8);
-    putBig(out, userData.size(), 2);
-    putBig(out, paddingLength, 2);
-    out.insert(out.end(), userData.begin(), userData.end());
-    out.insert(out.end(), paddingLength, 0);
+    // The whole datagram is sized first and filled in place (the padding stays
+    // zero): growing it piece by piece from a reserved buffer made the compiler
+    // see a copy beyond the magic's four bytes at -O2.
+    out.assign(kHeaderSize + userData.size() + paddingLength, 0);
+    uint8_t* p = std::copy(kMagic, kMagic + 4, out.data());
+    p = putBig(p, 0, 4);
+    *p++ = header.packetType;
+    p = putBig(p, header.applicationId, 4);
+    p = putBig(p, header.peerId, 4);
+    p = putBig(p, header.snapshotIndex, 8);
+    p = putBig(p, userData.size(), 2);
+    p = putBig(p, paddingLength, 2);
+    std::copy(userData.begin(), userData.end(), p);
     return true;
 }
 
