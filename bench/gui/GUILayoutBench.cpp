@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "presentation/gui/GUIDrawBackend.h"
-#include "presentation/gui/GUIElement.h"
+#include "presentation/gui/GUILayer.h"
 #include "presentation/gui/GUIManager.h"
 #include "presentation/gui/GUIRoot.h"
 

@@ -6,6 +6,7 @@
 #include "engine/course/Course.h"
 #include "engine/course/StageManager.h"
 #include "presentation/gui/GUIElement.h"
+#include "presentation/gui/GUILayer.h"
 #include "presentation/gui/GUIManager.h"
 #include "presentation/gui/GUIRoot.h"
 

@@ -3,6 +3,8 @@
 #include <tinyxml2.h>
 
 #include "common/Log.h"
+#include "presentation/gui/GUIElementRegistry.h"
+#include "presentation/gui/GUILayoutReader.h"
 #include "presentation/gui/GUIManager.h"
 
 namespace player {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "presentation/gui/GUIContainer.h"
 #include "presentation/gui/GUIDrawBackend.h"
 #include "presentation/gui/GUIElement.h"
 

@@ -3,7 +3,9 @@
 #include <tinyxml2.h>
 
 #include "common/Strings.h"
+#include "presentation/gui/GUIElementRegistry.h"
 #include "presentation/gui/GUIEnvironment.h"
+#include "presentation/gui/GUILayoutReader.h"
 #include "presentation/gui/GUIManager.h"
 
 namespace player {

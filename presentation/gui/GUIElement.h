@@ -1,13 +1,10 @@
 #pragma once
-// The widget base class of the player's GUI toolkit, the element factory that
-// turns a layout tag into a widget, the container GUILayer and its layout file,
-// and the small readers every widget uses for its settings.
+// The widget base class of the player's GUI toolkit, and the helpers widgets
+// reach the GUI manager's sounds, message queue and Buttons atlas through.
 //
 // Coordinates are window pixels, origin top left. x and y are relative to the
 // parent as written in the layout file; absX and absY are the absolute position
 // everything is drawn and hit-tested at.
-#include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -115,78 +112,6 @@ private:
     std::vector<std::pair<std::weak_ptr<GUIControlMap>, std::string>> registeredIn_;
 };
 
-// The children of a container (layer, dialog panel, radio group), in document
-// order, and the ways the containers hand input and drawing on to them.
-using GUIChildren = std::vector<std::unique_ptr<GUIElement>>;
-
-namespace container {
-void updateAll(const GUIChildren& list, float elapsed);
-void drawAll(const GUIChildren& list, float elapsed);
-// Offered in order until a child consumes it.
-bool offerChar(const GUIChildren& list, int character);
-bool offerKey(const GUIChildren& list, int keyCode);
-// Offered in order until a child takes the press; that child becomes active
-// and every other one inactive (the ones after it are not offered the press).
-bool press(const GUIChildren& list, int x, int y);
-// Every child gets the release; true when any took it.
-bool releaseAll(const GUIChildren& list, int x, int y);
-// Offered in order until a child takes the release.
-bool releaseFirst(const GUIChildren& list, int x, int y);
-void enableAll(const GUIChildren& list, bool value);
-void deactivateAll(const GUIChildren& list);
-// The widget of a child element, made by the factory with the parent and
-// appended; false when the factory makes nothing.
-bool addWidget(GUIElement* parent, GUIChildren& list, const tinyxml2::XMLElement* element, const std::string& tag);
-}  // namespace container
-
-// The container of a layout file: children in document order.
-class GUILayer : public GUIElement {
-public:
-    explicit GUILayer(GUIElement* parent) : GUIElement(parent) {}
-    ~GUILayer() override;
-
-    // The layer read from the layout file; empty when the file cannot be read or
-    // parsed or any widget in it fails.
-    static std::shared_ptr<GUILayer> create(GUIElement* parent, const std::string& path);
-
-    void update(float elapsed) override;
-    void draw(float elapsed) override;
-    bool charInput(int character) override;
-    bool keyDown(int keyCode) override;
-    bool mouseDown(int x, int y) override;
-    bool mouseUp(int x, int y) override;
-    std::string getTypeName() const override { return "GUILayer"; }
-
-    const GUIChildren& getChildren() const { return children; }
-
-protected:
-    bool loadRoot(const tinyxml2::XMLElement* root, const std::string& path);
-    GUIChildren children;
-};
-
-// Helpers shared by the widgets' layout readers.
-namespace layout {
-// Calls read with the tag and the element of every child element that has
-// content, in document order; stops with false as soon as read answers false.
-using SettingReader = std::function<bool(const std::string& tag, const tinyxml2::XMLElement* child)>;
-bool readSettings(const tinyxml2::XMLElement* element, const SettingReader& read);
-// The element's text is "Center" (the alignment flags of labels, buttons and
-// check boxes: any other text changes nothing).
-bool isCenter(const tinyxml2::XMLElement* element);
-// The element's text, empty when it has none.
-std::string text(const tinyxml2::XMLElement* element);
-// A child element without content is ignored by every reader.
-bool hasContent(const tinyxml2::XMLElement* element);
-float toFloat(const tinyxml2::XMLElement* element);
-bool toBool(const tinyxml2::XMLElement* element);
-int32_t toInt(const tinyxml2::XMLElement* element);
-WidgetColor toColor(const tinyxml2::XMLElement* element);
-// Truncated to an integer and rounded down to an even number.
-float toEvenSize(const tinyxml2::XMLElement* element);
-// A float cut to an int without overflow.
-int truncateToInt(float value);
-}  // namespace layout
-
 // Sound and message helpers for widgets: nothing without a GUI manager.
 void guiPlaySound(const std::string& soundName);
 void guiPostMessage(const std::string& name, int type);
@@ -201,26 +126,5 @@ bool setButtonFrameX(const std::string& spriteName, float offset, float& x);
 // state, the second for the toggled or selected one; within a half, frame 0
 // normal, 1 pressed or released, 2 disabled. Sets x as setButtonFrameX does.
 bool setSixFrameX(const std::string& spriteName, float spriteWidth, bool secondHalf, int frame, float& x);
-
-// The element types by name, as the layout files spell them. Each element type
-// registers itself in its own source file:
-//     const bool registered = GUIElementRegistry::add("Button", makeGUIElement<GUIButton>);
-using GUIElementMaker = std::unique_ptr<GUIElement> (*)(GUIElement* parent, const tinyxml2::XMLElement* element);
-
-class GUIElementRegistry {
-public:
-    // False when the name is taken already (the first type keeps it).
-    static bool add(const std::string& name, GUIElementMaker maker);
-    // The maker of the name; null when no type has it.
-    static GUIElementMaker find(const std::string& name);
-};
-
-// Makes a Widget with the parent and loads it from the element; none when the load fails.
-template <typename Widget>
-std::unique_ptr<GUIElement> makeGUIElement(GUIElement* parent, const tinyxml2::XMLElement* element) {
-    std::unique_ptr<Widget> widget(new Widget(parent));
-    if (!widget->load(element)) return nullptr;
-    return widget;
-}
 
 }  // namespace player

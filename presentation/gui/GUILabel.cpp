@@ -2,7 +2,9 @@
 
 #include <tinyxml2.h>
 
+#include "presentation/gui/GUIElementRegistry.h"
 #include "presentation/gui/GUIEnvironment.h"
+#include "presentation/gui/GUILayoutReader.h"
 #include "presentation/gui/GUIManager.h"
 
 namespace player {

@@ -2,17 +2,17 @@
 
 #include <tinyxml2.h>
 
+#include "presentation/gui/GUIElementRegistry.h"
 #include "presentation/gui/GUIEnvironment.h"
+#include "presentation/gui/GUILayoutReader.h"
 #include "presentation/gui/GUIManager.h"
+#include "presentation/gui/GUIRadioGroup.h"
 
 namespace player {
 
 namespace {
 const bool kGUIRadioButtonRegistered = GUIElementRegistry::add("RadioButton", makeGUIElement<GUIRadioButton>);
-const bool kGUIRadioGroupRegistered = GUIElementRegistry::add("RadioGroup", makeGUIElement<GUIRadioGroup>);
 }  // namespace
-
-// GUIRadioButton ---------------------------------------------------------------
 
 GUIRadioButton::GUIRadioButton(GUIElement* parentElement) : GUIElement(parentElement) {}
 GUIRadioButton::~GUIRadioButton() = default;
@@ -89,67 +89,6 @@ void GUIRadioButton::draw(float) {
         backend->drawSprite(GUIAtlasKind::Buttons, destination_, source_, WidgetColor{1.0f, 1.0f, 1.0f, 1.0f});
     if (backend->hasFont())
         backend->drawTextInRect(text_, destination_, textColor_, pointSize_, kAlignCenter | kAlignMiddle);
-}
-
-// GUIRadioGroup ------------------------------------------------------------------
-
-GUIRadioGroup::GUIRadioGroup(GUIElement* parentElement) : GUIElement(parentElement) {}
-GUIRadioGroup::~GUIRadioGroup() { children_.clear(); }
-
-bool GUIRadioGroup::load(const tinyxml2::XMLElement* element) {
-    // The children are placed relative to the group's parent.
-    x = absX = parent ? parent->absX : 0.0f;
-    y = absY = parent ? parent->absY : 0.0f;
-    return layout::readSettings(element, [this](const std::string& tag, const tinyxml2::XMLElement* child) {
-        if (tag == "Name") {
-            setName(layout::text(child));
-            return true;
-        }
-        return container::addWidget(this, children_, child, tag);
-    });
-}
-
-void GUIRadioGroup::select(GUIRadioButton* button) {
-    for (auto& child : children_)
-        if (child->getTypeName() == "GUIRadioButton")
-            static_cast<GUIRadioButton*>(child.get())->setSelected(child.get() == button);
-}
-
-void GUIRadioGroup::update(float elapsed) { container::updateAll(children_, elapsed); }
-
-void GUIRadioGroup::draw(float elapsed) {
-    if (hidden) return;
-    container::drawAll(children_, elapsed);
-}
-
-bool GUIRadioGroup::charInput(int character) {
-    if (hidden) return false;
-    return container::offerChar(children_, character);
-}
-
-bool GUIRadioGroup::keyDown(int keyCode) {
-    if (hidden) return false;
-    return container::offerKey(children_, keyCode);
-}
-
-bool GUIRadioGroup::mouseDown(int px, int py) {
-    if (hidden) return false;
-    return container::press(children_, px, py);
-}
-
-bool GUIRadioGroup::mouseUp(int px, int py) {
-    if (hidden) return false;
-    return container::releaseAll(children_, px, py);
-}
-
-void GUIRadioGroup::setEnabled(bool value) {
-    enabled = value;
-    container::enableAll(children_, value);
-}
-
-void GUIRadioGroup::setActive(bool value) {
-    active = value;
-    if (!value) container::deactivateAll(children_);
 }
 
 }  // namespace player

@@ -1,6 +1,7 @@
 #pragma once
 // Radio button: a six-frame sprite (three frames unselected, three selected)
-// with a label; a press in a radio group selects it and deselects the others.
+// with a label; a press in a radio group (GUIRadioGroup) selects it and
+// deselects the others.
 #include <string>
 
 #include "presentation/gui/GUIElement.h"
@@ -43,32 +44,6 @@ private:
     float pointSize_ = 16.0f;
     bool pressed_ = false;
     bool selected_ = false;
-};
-
-class GUIRadioGroup : public GUIElement {
-public:
-    explicit GUIRadioGroup(GUIElement* parent);
-    ~GUIRadioGroup() override;
-
-    // Reads a "RadioGroup" layout element and its widgets.
-    bool load(const tinyxml2::XMLElement* element);
-    // Every radio button child: selected when it is the given one, else not.
-    void select(GUIRadioButton* button);
-
-    void update(float elapsed) override;
-    void draw(float elapsed) override;
-    bool charInput(int character) override;
-    bool keyDown(int keyCode) override;
-    bool mouseDown(int x, int y) override;
-    bool mouseUp(int x, int y) override;
-    std::string getTypeName() const override { return "GUIRadioGroup"; }
-    void setEnabled(bool value) override;
-    void setActive(bool value) override;
-
-    const GUIChildren& getChildren() const { return children_; }
-
-private:
-    GUIChildren children_;
 };
 
 }  // namespace player

@@ -8,6 +8,7 @@
 #include "presentation/gui/GUIDialog.h"
 #include "presentation/gui/GUIElement.h"
 #include "presentation/gui/GUIEnvironment.h"
+#include "presentation/gui/GUILayer.h"
 #include "presentation/gui/GUIManager.h"
 #include "presentation/gui/GUIRoot.h"
 #include "tests/gl/harness/GLHarness.h"

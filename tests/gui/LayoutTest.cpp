@@ -13,6 +13,7 @@
 #include "presentation/gui/GUIElement.h"
 #include "presentation/gui/GUIEnvironment.h"
 #include "presentation/gui/GUILabel.h"
+#include "presentation/gui/GUILayer.h"
 #include "presentation/gui/GUIRadioButton.h"
 #include "presentation/gui/GUIRoot.h"
 #include "presentation/gui/GUIToggleButton.h"

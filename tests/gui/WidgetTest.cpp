@@ -14,7 +14,9 @@
 #include "presentation/gui/GUIEdit.h"
 #include "presentation/gui/GUIEnvironment.h"
 #include "presentation/gui/GUILabel.h"
+#include "presentation/gui/GUILayer.h"
 #include "presentation/gui/GUIRadioButton.h"
+#include "presentation/gui/GUIRadioGroup.h"
 #include "presentation/gui/GUIRoot.h"
 #include "presentation/gui/GUIToggleButton.h"
 

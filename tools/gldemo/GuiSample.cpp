@@ -9,9 +9,9 @@
 #include "common/Log.h"
 #include "platform/gl/Draw.h"
 #include "platform/gl/Window.h"
-#include "presentation/gui/GUIElement.h"
 #include "presentation/gui/GUIEnvironment.h"
 #include "presentation/gui/GUIFont.h"
+#include "presentation/gui/GUILayer.h"
 #include "presentation/gui/GUIManager.h"
 #include "presentation/gui/GUIRoot.h"
 

@@ -1,0 +1,40 @@
+#pragma once
+// The container of a GUI layout file and the loading of that file.
+#include <memory>
+#include <string>
+
+#include "presentation/gui/GUIContainer.h"
+#include "presentation/gui/GUIElement.h"
+
+namespace tinyxml2 {
+class XMLElement;
+}
+
+namespace player {
+
+// The container of a layout file: children in document order.
+class GUILayer : public GUIElement {
+public:
+    explicit GUILayer(GUIElement* parent) : GUIElement(parent) {}
+    ~GUILayer() override;
+
+    // The layer read from the layout file; empty when the file cannot be read or
+    // parsed or any widget in it fails.
+    static std::shared_ptr<GUILayer> create(GUIElement* parent, const std::string& path);
+
+    void update(float elapsed) override;
+    void draw(float elapsed) override;
+    bool charInput(int character) override;
+    bool keyDown(int keyCode) override;
+    bool mouseDown(int x, int y) override;
+    bool mouseUp(int x, int y) override;
+    std::string getTypeName() const override { return "GUILayer"; }
+
+    const GUIChildren& getChildren() const { return children; }
+
+protected:
+    bool loadRoot(const tinyxml2::XMLElement* root, const std::string& path);
+    GUIChildren children;
+};
+
+}  // namespace player
