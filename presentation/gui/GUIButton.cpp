@@ -14,7 +14,7 @@ namespace {
 const bool kGUIButtonRegistered = GUIElementRegistry::add("Button", makeGUIElement<GUIButton>);
 }  // namespace
 
-GUIButton::GUIButton(GUIElement* parentElement) : GUIElement(parentElement) {}
+GUIButton::GUIButton(GUIElement* parentElement) : GUISpriteButton(parentElement, "Button", 16.0f) {}
 GUIButton::~GUIButton() = default;
 
 void GUIButton::update(float) {}
@@ -27,7 +27,7 @@ bool GUIButton::load(const tinyxml2::XMLElement* element) {
         } else if (tag == "AlignY") {
             if (layout::isCenter(child)) centerY_ = true;
         } else if (tag == "Text")
-            text_ = guiTranslate(layout::text(child));
+            caption_ = guiTranslate(layout::text(child));
         else if (tag == "Color")
             textColor_ = layout::toColor(child);
         else if (tag == "PointSize")
@@ -49,7 +49,7 @@ bool GUIButton::setup(float px, float py, const std::string& newName, const std:
     setLayoutX(px);
     setLayoutY(py);
     setName(newName);
-    text_ = guiTranslate(textKey);
+    caption_ = guiTranslate(textKey);
     textColor_ = colorFromArgb(convertHexStringToUnsigned32(colorText, 0));
     pointSize_ = size;
     enabled = isEnabled;
@@ -61,13 +61,13 @@ bool GUIButton::placeSprite(bool applyCentre) {
     std::shared_ptr<GUIManager> manager = getGUIManager();
     if (!manager) return true;
     GUIRect sprite;
-    if (!lookUpButtonFrames(*manager->getBackend(), spriteName_, 3, sprite, source_, destination_)) return false;
+    if (!lookUpButtonFrames(*manager->getBackend(), 3, sprite, source_, destination_)) return false;
     if (applyCentre && centerX_) destination_.x -= destination_.w / 2.0f;
     if (applyCentre && centerY_) destination_.y -= sprite.h / 2.0f;
     return true;
 }
 
-void GUIButton::setText(const std::string& key) { text_ = guiTranslate(key); }
+void GUIButton::setText(const std::string& key) { caption_ = guiTranslate(key); }
 
 bool GUIButton::mouseDown(int px, int py) {
     // Without a GUI manager no press is taken.
@@ -95,13 +95,7 @@ void GUIButton::setEnabled(bool value) {
 
 void GUIButton::draw(float) {
     if (hidden) return;
-    std::shared_ptr<GUIManager> manager = getGUIManager();
-    if (!manager) return;
-    GUIDrawBackend* backend = manager->getBackend();
-    if (backend->hasAtlas(GUIAtlasKind::Buttons))
-        backend->drawSprite(GUIAtlasKind::Buttons, destination_, source_, WidgetColor{1.0f, 1.0f, 1.0f, 1.0f});
-    if (backend->hasFont())
-        backend->drawTextInRect(text_, destination_, textColor_, pointSize_, kAlignCenter | kAlignMiddle);
+    drawFrameAndCaption(source_, destination_);
 }
 
 }  // namespace player

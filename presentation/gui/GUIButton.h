@@ -4,11 +4,11 @@
 // Released, each with the button's name.
 #include <string>
 
-#include "presentation/gui/GUIElement.h"
+#include "presentation/gui/GUISpriteButton.h"
 
 namespace player {
 
-class GUIButton : public GUIElement {
+class GUIButton : public GUISpriteButton {
 public:
     explicit GUIButton(GUIElement* parent);
     ~GUIButton() override;
@@ -28,10 +28,6 @@ public:
     // Overrides the base's setText: the label becomes the key's translation.
     void setText(const std::string& key) override;
 
-    const std::string& getLabel() const { return text_; }
-    const std::string& getSpriteName() const { return spriteName_; }
-    const WidgetColor& getTextColor() const { return textColor_; }
-    float getPointSize() const { return pointSize_; }
     bool isCenterX() const { return centerX_; }
     bool isCenterY() const { return centerY_; }
     bool isPressed() const { return pressed_; }
@@ -43,10 +39,6 @@ private:
     // destination only for a button built in code.
     bool placeSprite(bool applyCentre);
 
-    std::string text_;
-    std::string spriteName_ = "Button";
-    WidgetColor textColor_{0.0f, 0.0f, 0.0f, 1.0f};
-    float pointSize_ = 16.0f;
     bool centerX_ = false;
     bool centerY_ = false;
     bool pressed_ = false;

@@ -14,7 +14,7 @@ namespace {
 const bool kGUICheckBoxRegistered = GUIElementRegistry::add("CheckBox", makeGUIElement<GUICheckBox>);
 }  // namespace
 
-GUICheckBox::GUICheckBox(GUIElement* parentElement) : GUIElement(parentElement) {}
+GUICheckBox::GUICheckBox(GUIElement* parentElement) : GUISpriteButton(parentElement, "ToggleButton", 0.0f) {}
 GUICheckBox::~GUICheckBox() { toggle_.reset(); }
 
 bool GUICheckBox::load(const tinyxml2::XMLElement* element) {
@@ -24,9 +24,9 @@ bool GUICheckBox::load(const tinyxml2::XMLElement* element) {
         if (tag == "AlignX") {
             if (layout::isCenter(child)) centerX_ = true;
         } else if (tag == "Text")
-            text_ = guiTranslate(layout::text(child));
+            caption_ = guiTranslate(layout::text(child));
         else if (tag == "Color")
-            color_ = layout::toColor(child);
+            textColor_ = layout::toColor(child);
         else if (tag == "PointSize")
             pointSize_ = layout::toFloat(child);
         else if (tag == "Checked")
@@ -43,12 +43,12 @@ bool GUICheckBox::setup(bool checked) {
     GUIDrawBackend* backend = manager->getBackend();
     if (!backend->hasAtlas(GUIAtlasKind::Buttons)) return true;
     GUIRect sprite;
-    if (!backend->getSprite(GUIAtlasKind::Buttons, "ToggleButton", sprite)) {
+    if (!backend->getSprite(GUIAtlasKind::Buttons, spriteName_, sprite)) {
         Log::error("Unable to load button image");
         return false;
     }
     float t = 0.0f, th = 0.0f;
-    if (backend->hasFont()) backend->measureText(text_, pointSize_, t, th);
+    if (backend->hasFont()) backend->measureText(caption_, pointSize_, t, th);
     float w = sprite.w;
     float hs = sprite.h;
     float f = w / 6.0f;
@@ -63,7 +63,7 @@ bool GUICheckBox::setup(bool checked) {
     }
     textRect_ = {textStart, absY - hs / 2.0f, t, hs};
     toggle_ = GUIToggleButton::create(this, offset + t + 10.0f + f / 2.0f, -hs / 2.0f, name + "Button",
-                                      "ToggleButton", enabled, checked);
+                                      spriteName_, enabled, checked);
     return static_cast<bool>(toggle_);
 }
 
@@ -75,7 +75,7 @@ void GUICheckBox::draw(float elapsed) {
     if (hidden) return;
     std::shared_ptr<GUIManager> manager = getGUIManager();
     if (manager && manager->getBackend()->hasFont())
-        manager->getBackend()->drawTextInRect(text_, textRect_, color_, pointSize_,
+        manager->getBackend()->drawTextInRect(caption_, textRect_, textColor_, pointSize_,
                                               kAlignMiddle | (centerX_ ? kAlignCenter : 0));
     if (toggle_) toggle_->draw(elapsed);
 }

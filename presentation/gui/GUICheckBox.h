@@ -4,12 +4,12 @@
 #include <memory>
 #include <string>
 
-#include "presentation/gui/GUIElement.h"
+#include "presentation/gui/GUISpriteButton.h"
 #include "presentation/gui/GUIToggleButton.h"
 
 namespace player {
 
-class GUICheckBox : public GUIElement {
+class GUICheckBox : public GUISpriteButton {
 public:
     explicit GUICheckBox(GUIElement* parent);
     ~GUICheckBox() override;
@@ -24,21 +24,16 @@ public:
     bool mouseUp(int x, int y) override;
     std::string getTypeName() const override { return "GUICheckBox"; }
     bool handleMessage(const GUIMessage& message) override;
-    std::string getText() const override { return text_; }
-    void setText(const std::string& text) override { text_ = text; }
+    std::string getText() const override { return caption_; }
+    void setText(const std::string& text) override { caption_ = text; }
 
     GUIToggleButton* getToggle() const { return toggle_.get(); }
     const GUIRect& getTextRect() const { return textRect_; }
-    const WidgetColor& getColor() const { return color_; }
-    float getPointSize() const { return pointSize_; }
     bool isCenterX() const { return centerX_; }
 
 private:
     bool setup(bool checked);
 
-    std::string text_;
-    WidgetColor color_{0.0f, 0.0f, 0.0f, 1.0f};
-    float pointSize_ = 0.0f;
     std::unique_ptr<GUIToggleButton> toggle_;
     GUIRect textRect_;
     bool centerX_ = false;

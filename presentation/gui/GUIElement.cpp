@@ -83,25 +83,6 @@ bool GUIElement::readEvenSize(const std::string& tag, const tinyxml2::XMLElement
     return true;
 }
 
-bool GUIElement::takesPress(const GUIRect& area, int px, int py) const {
-    if (hidden) return false;
-    if (!rectContains(area, static_cast<float>(px), static_cast<float>(py))) return false;
-    if (!enabled) {
-        guiPlaySound("DisabledClickSound");
-        return false;
-    }
-    return true;
-}
-
-bool GUIElement::lookUpButtonFrames(GUIDrawBackend& backend, const std::string& spriteName, int frames,
-                                    GUIRect& sprite, GUIRect& source, GUIRect& destination) const {
-    if (!backend.getSprite(GUIAtlasKind::Buttons, spriteName, sprite)) return false;
-    float frameWidth = sprite.w / static_cast<float>(frames);
-    source = {sprite.x, sprite.y, frameWidth, sprite.h};
-    destination = {absX, absY, frameWidth, sprite.h};
-    return true;
-}
-
 bool GUIElement::charInput(int) { return false; }
 bool GUIElement::keyDown(int) { return false; }
 bool GUIElement::mouseDown(int, int) { return false; }

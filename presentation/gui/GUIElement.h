@@ -91,18 +91,6 @@ protected:
     // "Width" and "Height" as even whole numbers (dialog panels and edit
     // fields). True when the tag was one of them.
     bool readEvenSize(const std::string& tag, const tinyxml2::XMLElement* child);
-    // A sprite of `frames` equal frames side by side in the Buttons atlas: its
-    // rectangle, its first frame as the source and the frame's size at
-    // (absX, absY) as the destination. False when the atlas has no such sprite.
-    bool lookUpButtonFrames(GUIDrawBackend& backend, const std::string& spriteName, int frames, GUIRect& sprite,
-                            GUIRect& source, GUIRect& destination) const;
-
-    // The press rule of the sprite buttons: a hidden button, or a point outside
-    // the area (left and top edges inside, right and bottom outside), answers
-    // false; a disabled button plays "DisabledClickSound" and answers false.
-    // True when an enabled button was hit.
-    bool takesPress(const GUIRect& area, int x, int y) const;
-
     std::string name;
     GUIElement* parent = nullptr;
 

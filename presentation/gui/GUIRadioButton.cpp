@@ -14,7 +14,7 @@ namespace {
 const bool kGUIRadioButtonRegistered = GUIElementRegistry::add("RadioButton", makeGUIElement<GUIRadioButton>);
 }  // namespace
 
-GUIRadioButton::GUIRadioButton(GUIElement* parentElement) : GUIElement(parentElement) {}
+GUIRadioButton::GUIRadioButton(GUIElement* parentElement) : GUISpriteButton(parentElement, "RadioButton", 16.0f) {}
 GUIRadioButton::~GUIRadioButton() = default;
 
 void GUIRadioButton::update(float) {}
@@ -23,7 +23,7 @@ bool GUIRadioButton::load(const tinyxml2::XMLElement* element) {
     layout::readSettings(element, [this](const std::string& tag, const tinyxml2::XMLElement* child) {
         if (readCommonSetting(tag, child)) return true;
         if (tag == "Text")
-            text_ = guiTranslate(layout::text(child));
+            caption_ = guiTranslate(layout::text(child));
         else if (tag == "Color")
             textColor_ = layout::toColor(child);
         else if (tag == "PointSize")
@@ -37,7 +37,7 @@ bool GUIRadioButton::load(const tinyxml2::XMLElement* element) {
     std::shared_ptr<GUIManager> manager = getGUIManager();
     if (!manager) return true;
     GUIRect sprite;
-    if (!lookUpButtonFrames(*manager->getBackend(), spriteName_, 6, sprite, source_, destination_)) return false;
+    if (!lookUpButtonFrames(*manager->getBackend(), 6, sprite, source_, destination_)) return false;
     spriteWidth_ = sprite.w;
     // A disabled button keeps frame 0 until setEnabled.
     if (enabled) source_.x = sprite.x + (selected_ ? spriteWidth_ / 2.0f : 0.0f);
@@ -82,13 +82,7 @@ bool GUIRadioButton::handleMessage(const GUIMessage& message) {
 
 void GUIRadioButton::draw(float) {
     if (hidden) return;
-    std::shared_ptr<GUIManager> manager = getGUIManager();
-    if (!manager) return;
-    GUIDrawBackend* backend = manager->getBackend();
-    if (backend->hasAtlas(GUIAtlasKind::Buttons))
-        backend->drawSprite(GUIAtlasKind::Buttons, destination_, source_, WidgetColor{1.0f, 1.0f, 1.0f, 1.0f});
-    if (backend->hasFont())
-        backend->drawTextInRect(text_, destination_, textColor_, pointSize_, kAlignCenter | kAlignMiddle);
+    drawFrameAndCaption(source_, destination_);
 }
 
 }  // namespace player

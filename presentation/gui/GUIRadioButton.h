@@ -4,11 +4,11 @@
 // deselects the others.
 #include <string>
 
-#include "presentation/gui/GUIElement.h"
+#include "presentation/gui/GUISpriteButton.h"
 
 namespace player {
 
-class GUIRadioButton : public GUIElement {
+class GUIRadioButton : public GUISpriteButton {
 public:
     explicit GUIRadioButton(GUIElement* parent);
     ~GUIRadioButton() override;
@@ -28,20 +28,15 @@ public:
     void setEnabled(bool value) override;
     bool handleMessage(const GUIMessage& message) override;
 
-    const std::string& getLabel() const { return text_; }
     bool isPressed() const { return pressed_; }
     const GUIRect& getSource() const { return source_; }
     const GUIRect& getDestination() const { return destination_; }
     float getSpriteWidth() const { return spriteWidth_; }
 
 private:
-    std::string text_;
-    std::string spriteName_ = "RadioButton";
     GUIRect source_;
     GUIRect destination_;
     float spriteWidth_ = 0.0f;
-    WidgetColor textColor_{0.0f, 0.0f, 0.0f, 1.0f};
-    float pointSize_ = 16.0f;
     bool pressed_ = false;
     bool selected_ = false;
 };

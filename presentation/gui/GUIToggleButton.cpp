@@ -12,7 +12,7 @@ namespace {
 const bool kGUIToggleButtonRegistered = GUIElementRegistry::add("ToggleButton", makeGUIElement<GUIToggleButton>);
 }  // namespace
 
-GUIToggleButton::GUIToggleButton(GUIElement* parentElement) : GUIElement(parentElement) {}
+GUIToggleButton::GUIToggleButton(GUIElement* parentElement) : GUISpriteButton(parentElement, std::string(), 0.0f) {}
 GUIToggleButton::~GUIToggleButton() = default;
 
 void GUIToggleButton::update(float) {}
@@ -47,7 +47,7 @@ bool GUIToggleButton::setup() {
     if (spriteName_.empty()) return false;
     if (GUIDrawBackend* backend = guiAtlasBackend(GUIAtlasKind::Buttons)) {
         GUIRect sprite;
-        if (!lookUpButtonFrames(*backend, spriteName_, 6, sprite, source_, destination_)) return false;
+        if (!lookUpButtonFrames(*backend, 6, sprite, source_, destination_)) return false;
         spriteWidth_ = sprite.w;
     }
     setToggled(toggled_);

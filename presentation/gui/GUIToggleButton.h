@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
-#include "presentation/gui/GUIElement.h"
+#include "presentation/gui/GUISpriteButton.h"
 
 namespace player {
 
-class GUIToggleButton : public GUIElement {
+class GUIToggleButton : public GUISpriteButton {
 public:
     explicit GUIToggleButton(GUIElement* parent);
     ~GUIToggleButton() override;
@@ -41,7 +41,6 @@ public:
 private:
     bool setup();
 
-    std::string spriteName_;
     GUIRect source_;
     GUIRect destination_;
     float spriteWidth_ = 0.0f;
