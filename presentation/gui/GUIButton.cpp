@@ -11,7 +11,8 @@
 namespace player {
 
 namespace {
-const bool kGUIButtonRegistered = GUIElementRegistry::add("Button", makeGUIElement<GUIButton>);
+const bool kGUIButtonRegistered =
+    GUIElementRegistry::add("Button", makeGUIElement<GUIButton>, GUIButton::properties());
 }  // namespace
 
 GUIButton::GUIButton(GUIElement* parentElement) : GUISpriteButton(parentElement, "Button", 16.0f) {}
@@ -19,27 +20,19 @@ GUIButton::~GUIButton() = default;
 
 void GUIButton::update(float) {}
 
-bool GUIButton::load(const tinyxml2::XMLElement* element) {
-    layout::readSettings(element, [this](const std::string& tag, const tinyxml2::XMLElement* child) {
-        if (readCommonSetting(tag, child)) return true;
-        if (tag == "AlignX") {
-            if (layout::isCenter(child)) centerX_ = true;
-        } else if (tag == "AlignY") {
-            if (layout::isCenter(child)) centerY_ = true;
-        } else if (tag == "Text")
-            caption_ = guiTranslate(layout::text(child));
-        else if (tag == "Color")
-            textColor_ = layout::toColor(child);
-        else if (tag == "PointSize")
-            pointSize_ = layout::toFloat(child);
-        else if (tag == "Resource")
-            spriteName_ = layout::text(child);
-        return true;
+GUIPropertyTable GUIButton::properties() {
+    GUIPropertyTable table = captionProperties();
+    addSpriteProperty(table, "Resource");
+    layout::addProperties<GUIButton>(table, {
+        {"AlignX", [](GUIButton& b, GUIValue v) { if (layout::isCenter(v)) b.centerX_ = true; }},
+        {"AlignY", [](GUIButton& b, GUIValue v) { if (layout::isCenter(v)) b.centerY_ = true; }},
     });
-    // A layout button keeps its top-left corner at its position, whatever its
-    // alignment settings say.
-    return placeSprite(false);
+    return table;
 }
+
+// A layout button keeps its top-left corner at its position, whatever its
+// alignment settings say.
+bool GUIButton::finishLoad() { return placeSprite(false); }
 
 bool GUIButton::setup(float px, float py, const std::string& newName, const std::string& textKey,
                       const std::string& colorText, float size, bool isEnabled, const std::string& spriteName,

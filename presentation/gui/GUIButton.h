@@ -13,8 +13,10 @@ public:
     explicit GUIButton(GUIElement* parent);
     ~GUIButton() override;
 
-    // Reads a "Button" layout element; false when the sprite is not in the atlas.
-    bool load(const tinyxml2::XMLElement* element);
+    // The properties of a "Button" layout element.
+    static GUIPropertyTable properties();
+    // False when the sprite is not in the atlas.
+    bool finishLoad() override;
     // Code set-up; false when the sprite does not exist in the Buttons atlas.
     bool setup(float x, float y, const std::string& name, const std::string& textKey, const std::string& colorText,
                float pointSize, bool enabled, const std::string& spriteName, bool centerX, bool centerY);

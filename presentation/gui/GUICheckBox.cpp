@@ -11,33 +11,24 @@
 namespace player {
 
 namespace {
-const bool kGUICheckBoxRegistered = GUIElementRegistry::add("CheckBox", makeGUIElement<GUICheckBox>);
+const bool kGUICheckBoxRegistered =
+    GUIElementRegistry::add("CheckBox", makeGUIElement<GUICheckBox>, GUICheckBox::properties());
 }  // namespace
 
 GUICheckBox::GUICheckBox(GUIElement* parentElement) : GUISpriteButton(parentElement, "ToggleButton", 0.0f) {}
 GUICheckBox::~GUICheckBox() { toggle_.reset(); }
 
-bool GUICheckBox::load(const tinyxml2::XMLElement* element) {
-    bool checked = false;
-    layout::readSettings(element, [&](const std::string& tag, const tinyxml2::XMLElement* child) {
-        if (readCommonSetting(tag, child)) return true;
-        if (tag == "AlignX") {
-            if (layout::isCenter(child)) centerX_ = true;
-        } else if (tag == "Text")
-            caption_ = guiTranslate(layout::text(child));
-        else if (tag == "Color")
-            textColor_ = layout::toColor(child);
-        else if (tag == "PointSize")
-            pointSize_ = layout::toFloat(child);
-        else if (tag == "Checked")
-            checked = layout::toBool(child);
-        // AlignY is accepted and has no effect.
-        return true;
+// AlignY is accepted and has no effect, as every tag the table does not hold.
+GUIPropertyTable GUICheckBox::properties() {
+    GUIPropertyTable table = captionProperties();
+    layout::addProperties<GUICheckBox>(table, {
+        {"AlignX", [](GUICheckBox& b, GUIValue v) { if (layout::isCenter(v)) b.centerX_ = true; }},
+        {"Checked", [](GUICheckBox& b, GUIValue v) { b.checked_ = layout::toBool(v); }},
     });
-    return setup(checked);
+    return table;
 }
 
-bool GUICheckBox::setup(bool checked) {
+bool GUICheckBox::finishLoad() {
     std::shared_ptr<GUIManager> manager = getGUIManager();
     if (!manager) return true;
     GUIDrawBackend* backend = manager->getBackend();
@@ -63,7 +54,7 @@ bool GUICheckBox::setup(bool checked) {
     }
     textRect_ = {textStart, absY - hs / 2.0f, t, hs};
     toggle_ = GUIToggleButton::create(this, offset + t + 10.0f + f / 2.0f, -hs / 2.0f, name + "Button",
-                                      spriteName_, enabled, checked);
+                                      spriteName_, enabled, checked_);
     return static_cast<bool>(toggle_);
 }
 

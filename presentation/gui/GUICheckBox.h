@@ -14,8 +14,10 @@ public:
     explicit GUICheckBox(GUIElement* parent);
     ~GUICheckBox() override;
 
-    // Reads a "CheckBox" layout element, then sets up.
-    bool load(const tinyxml2::XMLElement* element);
+    // The properties of a "CheckBox" layout element.
+    static GUIPropertyTable properties();
+    // Sets up; false when the atlas has no "ToggleButton" sprite (logged).
+    bool finishLoad() override;
 
     void update(float elapsed) override;
     void draw(float elapsed) override;
@@ -32,11 +34,11 @@ public:
     bool isCenterX() const { return centerX_; }
 
 private:
-    bool setup(bool checked);
-
     std::unique_ptr<GUIToggleButton> toggle_;
     GUIRect textRect_;
     bool centerX_ = false;
+    // The layout's "Checked": the toggle's state when it is made.
+    bool checked_ = false;
 };
 
 }  // namespace player

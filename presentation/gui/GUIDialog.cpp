@@ -10,7 +10,7 @@
 namespace player {
 
 namespace {
-const bool kGUIDialogRegistered = GUIElementRegistry::add("Dialog", makeGUIElement<GUIDialog>);
+const bool kGUIDialogRegistered = GUIElementRegistry::add("Dialog", makeGUIElement<GUIDialog>, GUIDialog::properties());
 }  // namespace
 
 namespace {
@@ -47,6 +47,13 @@ bool layoutNineSlices(GUIAtlasKind atlas, const char* const names[9], float X, f
     return true;
 }
 
+void addEvenSizeProperties(GUIPropertyTable& table) {
+    layout::addProperties<GUIElement>(table, {
+        {"Width", [](GUIElement& e, GUIValue v) { e.width = layout::toEvenSize(v); }},
+        {"Height", [](GUIElement& e, GUIValue v) { e.height = layout::toEvenSize(v); }},
+    });
+}
+
 GUIDialog::GUIDialog(GUIElement* parentElement) : GUIElement(parentElement) {
     width = 960.0f;
     height = 540.0f;
@@ -54,18 +61,21 @@ GUIDialog::GUIDialog(GUIElement* parentElement) : GUIElement(parentElement) {
 
 GUIDialog::~GUIDialog() { children_.clear(); }
 
-bool GUIDialog::load(const tinyxml2::XMLElement* element) {
-    bool read = layout::readSettings(element, [this](const std::string& tag, const tinyxml2::XMLElement* child) {
-        if (readCommonSetting(tag, child) || readEvenSize(tag, child)) return true;
-        if (tag == "Alpha")
-            alpha = layout::toFloat(child);
-        else if (tag == "Hidden")
-            hidden = layout::toBool(child);
-        else
-            return container::addWidget(this, children_, child, tag);
-        return true;
+GUIPropertyTable GUIDialog::properties() {
+    GUIPropertyTable table = commonProperties();
+    addEvenSizeProperties(table);
+    layout::addProperties<GUIDialog>(table, {
+        {"Alpha", [](GUIDialog& d, GUIValue v) { d.alpha = layout::toFloat(v); }},
+        {"Hidden", [](GUIDialog& d, GUIValue v) { d.hidden = layout::toBool(v); }},
     });
-    if (!read) return false;
+    return table;
+}
+
+bool GUIDialog::addChildElement(const std::string& tag, const tinyxml2::XMLElement* child) {
+    return container::addWidget(this, children_, child, tag);
+}
+
+bool GUIDialog::finishLoad() {
     if (!layoutNineSlices(GUIAtlasKind::Dialog, kDialogSlices, absX, absY, width, height, sources_, destinations_,
                           haveSlices_))
         return false;

@@ -8,6 +8,7 @@
 #include "presentation/gui/GUIContainer.h"
 #include "presentation/gui/GUIDrawBackend.h"
 #include "presentation/gui/GUIElement.h"
+#include "presentation/gui/GUILayoutReader.h"
 
 namespace player {
 
@@ -21,13 +22,20 @@ using NineSlices = std::array<GUIRect, 9>;
 bool layoutNineSlices(GUIAtlasKind atlas, const char* const names[9], float x, float y, float w, float h,
                       NineSlices& sources, NineSlices& destinations, bool& haveSlices);
 
+// "Width" and "Height" as even whole numbers (dialog panels and edit fields).
+void addEvenSizeProperties(GUIPropertyTable& table);
+
 class GUIDialog : public GUIElement {
 public:
     explicit GUIDialog(GUIElement* parent);
     ~GUIDialog() override;
 
-    // Reads a "Dialog" layout element and its widgets.
-    bool load(const tinyxml2::XMLElement* element);
+    // The properties of a "Dialog" layout element; every other child is a widget.
+    static GUIPropertyTable properties();
+    bool addChildElement(const std::string& tag, const tinyxml2::XMLElement* child) override;
+    // Lays out the slices, then hands the panel's enabled flag to the children;
+    // false when a slice sprite is missing.
+    bool finishLoad() override;
 
     void update(float elapsed) override;
     void draw(float elapsed) override;

@@ -4,14 +4,13 @@
 
 #include "common/Strings.h"
 #include "presentation/gui/GUIElementRegistry.h"
-#include "presentation/gui/GUIEnvironment.h"
 #include "presentation/gui/GUILayoutReader.h"
 #include "presentation/gui/GUIManager.h"
 
 namespace player {
 
 namespace {
-const bool kGUIEditRegistered = GUIElementRegistry::add("Edit", makeGUIElement<GUIEdit>);
+const bool kGUIEditRegistered = GUIElementRegistry::add("Edit", makeGUIElement<GUIEdit>, GUIEdit::properties());
 }  // namespace
 
 namespace {
@@ -91,32 +90,30 @@ GUIEdit::~GUIEdit() = default;
 
 void GUIEdit::update(float) {}
 
-bool GUIEdit::load(const tinyxml2::XMLElement* element) {
-    layout::readSettings(element, [this](const std::string& tag, const tinyxml2::XMLElement* child) {
-        if (readCommonSetting(tag, child) || readEvenSize(tag, child)) return true;
-        if (tag == "DefaultText")
-            text_ = guiTranslate(layout::text(child));
-        else if (tag == "ClearDefault")
-            clearDefault_ = layout::toBool(child);
-        else if (tag == "Color")
-            textColor_ = layout::toColor(child);
-        else if (tag == "PointSize")
-            pointSize_ = layout::toFloat(child);
-        else if (tag == "Centered")
-            centered_ = layout::toBool(child);
-        else if (tag == "Decimal")
-            decimal_ = layout::toBool(child);
-        else if (tag == "WholeNumber")
-            wholeNumber_ = layout::toBool(child);
-        else if (tag == "MinValue") {
-            minimum_ = layout::toFloat(child);
-            hasMinimum_ = true;
-        } else if (tag == "MaxValue") {
-            maximum_ = layout::toFloat(child);
-            hasMaximum_ = true;
-        }
-        return true;
+GUIPropertyTable GUIEdit::properties() {
+    GUIPropertyTable table = commonProperties();
+    addEvenSizeProperties(table);
+    layout::addProperties<GUIEdit>(table, {
+        {"DefaultText", [](GUIEdit& e, GUIValue v) { e.text_ = layout::translatedText(v); }},
+        {"ClearDefault", [](GUIEdit& e, GUIValue v) { e.clearDefault_ = layout::toBool(v); }},
+        {"Color", [](GUIEdit& e, GUIValue v) { e.textColor_ = layout::toColor(v); }},
+        {"PointSize", [](GUIEdit& e, GUIValue v) { e.pointSize_ = layout::toFloat(v); }},
+        {"Centered", [](GUIEdit& e, GUIValue v) { e.centered_ = layout::toBool(v); }},
+        {"Decimal", [](GUIEdit& e, GUIValue v) { e.decimal_ = layout::toBool(v); }},
+        {"WholeNumber", [](GUIEdit& e, GUIValue v) { e.wholeNumber_ = layout::toBool(v); }},
+        {"MinValue", [](GUIEdit& e, GUIValue v) {
+             e.minimum_ = layout::toFloat(v);
+             e.hasMinimum_ = true;
+         }},
+        {"MaxValue", [](GUIEdit& e, GUIValue v) {
+             e.maximum_ = layout::toFloat(v);
+             e.hasMaximum_ = true;
+         }},
     });
+    return table;
+}
+
+bool GUIEdit::finishLoad() {
     if (!layoutNineSlices(GUIAtlasKind::Edit, kEditSlices, absX, absY, width, height, sources_, destinations_,
                           haveSlices_))
         return false;

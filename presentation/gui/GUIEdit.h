@@ -12,8 +12,11 @@ public:
     explicit GUIEdit(GUIElement* parent);
     ~GUIEdit() override;
 
-    // Reads an "Edit" layout element.
-    virtual bool load(const tinyxml2::XMLElement* element);
+    // The properties of an "Edit" layout element.
+    static GUIPropertyTable properties();
+    // Lays out the slices and the hit and text rectangles; false when a slice
+    // sprite is missing.
+    bool finishLoad() override;
 
     void update(float elapsed) override;
     void draw(float elapsed) override;

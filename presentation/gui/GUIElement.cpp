@@ -4,10 +4,8 @@
 
 #include "common/Log.h"
 #include "common/Strings.h"
-#include "presentation/gui/GUIContainer.h"
 #include "presentation/gui/GUIElementRegistry.h"
 #include "presentation/gui/GUIEnvironment.h"
-#include "presentation/gui/GUILayoutReader.h"
 #include "presentation/gui/GUIManager.h"
 #include "presentation/gui/GUIRoot.h"
 
@@ -59,29 +57,19 @@ GUIElement::~GUIElement() {
     }
 }
 
-bool GUIElement::readCommonSetting(const std::string& tag, const tinyxml2::XMLElement* child) {
-    if (tag == "X")
-        setLayoutX(layout::toFloat(child));
-    else if (tag == "Y")
-        setLayoutY(layout::toFloat(child));
-    else if (tag == "Name")
-        setName(layout::text(child));
-    else if (tag == "Enabled")
-        enabled = layout::toBool(child);
-    else
-        return false;
-    return true;
+GUIPropertyTable GUIElement::commonProperties() {
+    GUIPropertyTable table;
+    layout::addProperties<GUIElement>(table, {
+        {"X", [](GUIElement& e, GUIValue v) { e.setLayoutX(layout::toFloat(v)); }},
+        {"Y", [](GUIElement& e, GUIValue v) { e.setLayoutY(layout::toFloat(v)); }},
+        {"Name", [](GUIElement& e, GUIValue v) { e.setName(layout::text(v)); }},
+        {"Enabled", [](GUIElement& e, GUIValue v) { e.enabled = layout::toBool(v); }},
+    });
+    return table;
 }
 
-bool GUIElement::readEvenSize(const std::string& tag, const tinyxml2::XMLElement* child) {
-    if (tag == "Width")
-        width = layout::toEvenSize(child);
-    else if (tag == "Height")
-        height = layout::toEvenSize(child);
-    else
-        return false;
-    return true;
-}
+bool GUIElement::addChildElement(const std::string&, const tinyxml2::XMLElement*) { return true; }
+bool GUIElement::finishLoad() { return true; }
 
 bool GUIElement::charInput(int) { return false; }
 bool GUIElement::keyDown(int) { return false; }
@@ -189,9 +177,14 @@ void GUIElement::alignY(const std::string& how) {
 std::unique_ptr<GUIElement> GUIElement::createFromXml(GUIElement* parent, const tinyxml2::XMLElement* element,
                                                       const std::string& tag) {
     if (!element) return nullptr;
-    if (GUIElementMaker maker = GUIElementRegistry::find(tag)) return maker(parent, element);
-    Log::error("Unknown GUI element \"%s\" (line %d)", tag.c_str(), element->GetLineNum());
-    return nullptr;
+    const GUIElementType* type = GUIElementRegistry::find(tag);
+    if (!type) {
+        Log::error("Unknown GUI element \"%s\" (line %d)", tag.c_str(), element->GetLineNum());
+        return nullptr;
+    }
+    std::unique_ptr<GUIElement> widget = type->make(parent);
+    if (!layout::readProperties(*widget, element, type->properties) || !widget->finishLoad()) return nullptr;
+    return widget;
 }
 
 }  // namespace player

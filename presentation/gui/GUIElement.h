@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "presentation/gui/GUIDrawBackend.h"
+#include "presentation/gui/GUILayoutReader.h"
 #include "presentation/gui/GUIMessage.h"
 #include "presentation/gui/GUITypes.h"
 
@@ -62,6 +63,17 @@ public:
     static std::unique_ptr<GUIElement> createFromXml(GUIElement* parent, const tinyxml2::XMLElement* element,
                                                      const std::string& tag);
 
+    // The properties every widget reads alike: "X" and "Y" (placed against the
+    // parent), "Name" and "Enabled". A widget type's table starts from these.
+    static GUIPropertyTable commonProperties();
+    // A child of the layout element that is none of its type's properties:
+    // containers make a widget of it and answer false when the factory makes
+    // nothing; every other widget ignores it.
+    virtual bool addChildElement(const std::string& tag, const tinyxml2::XMLElement* child);
+    // Once every property is read: sprites are looked up and frames laid out.
+    // False fails the load.
+    virtual bool finishLoad();
+
     // Position rules of the layout files.
     void setLayoutX(float value);  // x; absX = x + parent's absX
     void setLayoutY(float value);
@@ -85,12 +97,6 @@ protected:
     // The base handling of the message types 0 to 9.
     bool baseHandleMessage(const GUIMessage& message);
 
-    // The settings every widget reads alike: "X" and "Y" (placed against the
-    // parent), "Name" and "Enabled". True when the tag was one of them.
-    bool readCommonSetting(const std::string& tag, const tinyxml2::XMLElement* child);
-    // "Width" and "Height" as even whole numbers (dialog panels and edit
-    // fields). True when the tag was one of them.
-    bool readEvenSize(const std::string& tag, const tinyxml2::XMLElement* child);
     std::string name;
     GUIElement* parent = nullptr;
 

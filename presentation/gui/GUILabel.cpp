@@ -10,7 +10,7 @@
 namespace player {
 
 namespace {
-const bool kGUILabelRegistered = GUIElementRegistry::add("Label", makeGUIElement<GUILabel>);
+const bool kGUILabelRegistered = GUIElementRegistry::add("Label", makeGUIElement<GUILabel>, GUILabel::properties());
 }  // namespace
 
 GUILabel::GUILabel(GUIElement* parentElement) : GUIElement(parentElement) {}
@@ -18,30 +18,22 @@ GUILabel::~GUILabel() = default;
 
 void GUILabel::update(float) {}
 
-bool GUILabel::load(const tinyxml2::XMLElement* element) {
-    layout::readSettings(element, [this](const std::string& tag, const tinyxml2::XMLElement* child) {
-        if (readCommonSetting(tag, child)) return true;
-        if (tag == "Text")
-            text_ = guiTranslate(layout::text(child));
-        else if (tag == "TranslateInput")
-            translateInput_ = layout::toBool(child);
-        else if (tag == "Color")
-            color_ = layout::toColor(child);
-        else if (tag == "ShadowColor")
-            shadowColor_ = layout::toColor(child);
-        else if (tag == "PointSize")
-            pointSize_ = layout::toFloat(child);
-        else if (tag == "AlignX") {
-            if (layout::isCenter(child)) centerX_ = true;
-        } else if (tag == "AlignY") {
-            if (layout::isCenter(child)) centerY_ = true;
-        } else if (tag == "Shadow")
-            shadow_ = layout::toBool(child);
-        else if (tag == "ShadowOffset")
-            shadowOffset_ = layout::toInt(child);
-        return true;
+// "Text" is translated whatever "TranslateInput" says: that setting is for
+// texts set later.
+GUIPropertyTable GUILabel::properties() {
+    GUIPropertyTable table = commonProperties();
+    layout::addProperties<GUILabel>(table, {
+        {"Text", [](GUILabel& l, GUIValue v) { l.text_ = layout::translatedText(v); }},
+        {"TranslateInput", [](GUILabel& l, GUIValue v) { l.translateInput_ = layout::toBool(v); }},
+        {"Color", [](GUILabel& l, GUIValue v) { l.color_ = layout::toColor(v); }},
+        {"ShadowColor", [](GUILabel& l, GUIValue v) { l.shadowColor_ = layout::toColor(v); }},
+        {"PointSize", [](GUILabel& l, GUIValue v) { l.pointSize_ = layout::toFloat(v); }},
+        {"AlignX", [](GUILabel& l, GUIValue v) { if (layout::isCenter(v)) l.centerX_ = true; }},
+        {"AlignY", [](GUILabel& l, GUIValue v) { if (layout::isCenter(v)) l.centerY_ = true; }},
+        {"Shadow", [](GUILabel& l, GUIValue v) { l.shadow_ = layout::toBool(v); }},
+        {"ShadowOffset", [](GUILabel& l, GUIValue v) { l.shadowOffset_ = layout::toInt(v); }},
     });
-    return true;
+    return table;
 }
 
 void GUILabel::setText(const std::string& value) { text_ = translateInput_ ? guiTranslate(value) : value; }

@@ -12,8 +12,8 @@ public:
     explicit GUILabel(GUIElement* parent);
     ~GUILabel() override;
 
-    // Reads a "Label" layout element; never fails.
-    bool load(const tinyxml2::XMLElement* element);
+    // The properties of a "Label" layout element; loading a label never fails.
+    static GUIPropertyTable properties();
 
     void update(float elapsed) override;
     void draw(float elapsed) override;

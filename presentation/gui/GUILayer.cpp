@@ -51,31 +51,31 @@ std::shared_ptr<GUILayer> GUILayer::create(GUIElement* parent, const std::string
                    path.c_str());
         return layer;
     }
-    if (!layer->loadRoot(root, path)) return nullptr;
+    static const GUIPropertyTable kProperties = properties();
+    layer->path_ = path;
+    if (!layout::readProperties(*layer, root, kProperties)) return nullptr;
     return layer;
 }
 
-bool GUILayer::loadRoot(const tinyxml2::XMLElement* root, const std::string& path) {
-    return layout::readSettings(root, [&](const std::string& tag, const tinyxml2::XMLElement* child) {
-        if (readCommonSetting(tag, child)) return true;
-        if (tag == "Width")
-            width = layout::toFloat(child);
-        else if (tag == "Height")
-            height = layout::toFloat(child);
-        else if (tag == "AlignX")
-            alignX(layout::text(child));
-        else if (tag == "AlignY")
-            alignY(layout::text(child));
-        else if (!container::addWidget(this, children, child, tag)) {
-            // A toggle button without a sprite fails its layout quietly; the
-            // dialog that asked for the layout reports it.
-            if (tag == "ToggleButton") return false;
-            Log::error("Unable to load GUI layout %s: element \"%s\" on line %d failed", path.c_str(), tag.c_str(),
-                       child->GetLineNum());
-            return false;
-        }
-        return true;
+GUIPropertyTable GUILayer::properties() {
+    GUIPropertyTable table = commonProperties();
+    layout::addProperties<GUILayer>(table, {
+        {"Width", [](GUILayer& l, GUIValue v) { l.width = layout::toFloat(v); }},
+        {"Height", [](GUILayer& l, GUIValue v) { l.height = layout::toFloat(v); }},
+        {"AlignX", [](GUILayer& l, GUIValue v) { l.alignX(layout::text(v)); }},
+        {"AlignY", [](GUILayer& l, GUIValue v) { l.alignY(layout::text(v)); }},
     });
+    return table;
+}
+
+bool GUILayer::addChildElement(const std::string& tag, const tinyxml2::XMLElement* child) {
+    if (container::addWidget(this, children, child, tag)) return true;
+    // A toggle button without a sprite fails its layout quietly; the dialog
+    // that asked for the layout reports it.
+    if (tag == "ToggleButton") return false;
+    Log::error("Unable to load GUI layout %s: element \"%s\" on line %d failed", path_.c_str(), tag.c_str(),
+               child->GetLineNum());
+    return false;
 }
 
 }  // namespace player

@@ -5,6 +5,7 @@
 
 #include "presentation/gui/GUIContainer.h"
 #include "presentation/gui/GUIElement.h"
+#include "presentation/gui/GUILayoutReader.h"
 
 namespace tinyxml2 {
 class XMLElement;
@@ -32,9 +33,17 @@ public:
 
     const GUIChildren& getChildren() const { return children; }
 
+    // The properties of a layout file's root element; every other child is a widget.
+    static GUIPropertyTable properties();
+    // False, and logged, when the factory makes nothing of the child.
+    bool addChildElement(const std::string& tag, const tinyxml2::XMLElement* child) override;
+
 protected:
-    bool loadRoot(const tinyxml2::XMLElement* root, const std::string& path);
     GUIChildren children;
+
+private:
+    // The layout file being read, for the log.
+    std::string path_;
 };
 
 }  // namespace player

@@ -6,17 +6,24 @@
 #include <limits>
 
 #include "common/Strings.h"
+#include "presentation/gui/GUIElement.h"
+#include "presentation/gui/GUIEnvironment.h"
 
 namespace player {
 
 namespace layout {
 
-bool readSettings(const tinyxml2::XMLElement* element, const SettingReader& read) {
+bool readProperties(GUIElement& widget, const tinyxml2::XMLElement* element, const GUIPropertyTable& table) {
     if (!element) return true;
     for (const tinyxml2::XMLElement* child = element->FirstChildElement(); child;
          child = child->NextSiblingElement()) {
         if (!hasContent(child)) continue;
-        if (!read(child->Name(), child)) return false;
+        const std::string tag = child->Name();
+        auto property = table.find(tag);
+        if (property != table.end())
+            property->second(widget, child);
+        else if (!widget.addChildElement(tag, child))
+            return false;
     }
     return true;
 }
@@ -27,6 +34,8 @@ std::string text(const tinyxml2::XMLElement* element) {
     const char* t = element ? element->GetText() : nullptr;
     return t ? std::string(t) : std::string();
 }
+
+std::string translatedText(const tinyxml2::XMLElement* element) { return guiTranslate(text(element)); }
 
 bool hasContent(const tinyxml2::XMLElement* element) { return element && element->FirstChild() != nullptr; }
 

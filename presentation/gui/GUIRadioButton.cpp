@@ -3,7 +3,6 @@
 #include <tinyxml2.h>
 
 #include "presentation/gui/GUIElementRegistry.h"
-#include "presentation/gui/GUIEnvironment.h"
 #include "presentation/gui/GUILayoutReader.h"
 #include "presentation/gui/GUIManager.h"
 #include "presentation/gui/GUIRadioGroup.h"
@@ -11,7 +10,8 @@
 namespace player {
 
 namespace {
-const bool kGUIRadioButtonRegistered = GUIElementRegistry::add("RadioButton", makeGUIElement<GUIRadioButton>);
+const bool kGUIRadioButtonRegistered =
+    GUIElementRegistry::add("RadioButton", makeGUIElement<GUIRadioButton>, GUIRadioButton::properties());
 }  // namespace
 
 GUIRadioButton::GUIRadioButton(GUIElement* parentElement) : GUISpriteButton(parentElement, "RadioButton", 16.0f) {}
@@ -19,21 +19,16 @@ GUIRadioButton::~GUIRadioButton() = default;
 
 void GUIRadioButton::update(float) {}
 
-bool GUIRadioButton::load(const tinyxml2::XMLElement* element) {
-    layout::readSettings(element, [this](const std::string& tag, const tinyxml2::XMLElement* child) {
-        if (readCommonSetting(tag, child)) return true;
-        if (tag == "Text")
-            caption_ = guiTranslate(layout::text(child));
-        else if (tag == "Color")
-            textColor_ = layout::toColor(child);
-        else if (tag == "PointSize")
-            pointSize_ = layout::toFloat(child);
-        else if (tag == "Selected")
-            selected_ = layout::toBool(child);
-        else if (tag == "Resource")
-            spriteName_ = layout::text(child);
-        return true;
+GUIPropertyTable GUIRadioButton::properties() {
+    GUIPropertyTable table = captionProperties();
+    addSpriteProperty(table, "Resource");
+    layout::addProperties<GUIRadioButton>(table, {
+        {"Selected", [](GUIRadioButton& b, GUIValue v) { b.selected_ = layout::toBool(v); }},
     });
+    return table;
+}
+
+bool GUIRadioButton::finishLoad() {
     std::shared_ptr<GUIManager> manager = getGUIManager();
     if (!manager) return true;
     GUIRect sprite;

@@ -13,8 +13,10 @@ public:
     explicit GUIRadioButton(GUIElement* parent);
     ~GUIRadioButton() override;
 
-    // Reads a "RadioButton" layout element.
-    bool load(const tinyxml2::XMLElement* element);
+    // The properties of a "RadioButton" layout element.
+    static GUIPropertyTable properties();
+    // False when the sprite is not in the atlas.
+    bool finishLoad() override;
 
     // A disabled button ignores the call.
     void setSelected(bool value);

@@ -9,23 +9,26 @@
 namespace player {
 
 namespace {
-const bool kGUIRadioGroupRegistered = GUIElementRegistry::add("RadioGroup", makeGUIElement<GUIRadioGroup>);
+const bool kGUIRadioGroupRegistered =
+    GUIElementRegistry::add("RadioGroup", makeGUIElement<GUIRadioGroup>, GUIRadioGroup::properties());
 }  // namespace
 
-GUIRadioGroup::GUIRadioGroup(GUIElement* parentElement) : GUIElement(parentElement) {}
-GUIRadioGroup::~GUIRadioGroup() { children_.clear(); }
-
-bool GUIRadioGroup::load(const tinyxml2::XMLElement* element) {
+GUIRadioGroup::GUIRadioGroup(GUIElement* parentElement) : GUIElement(parentElement) {
     // The children are placed relative to the group's parent.
     x = absX = parent ? parent->absX : 0.0f;
     y = absY = parent ? parent->absY : 0.0f;
-    return layout::readSettings(element, [this](const std::string& tag, const tinyxml2::XMLElement* child) {
-        if (tag == "Name") {
-            setName(layout::text(child));
-            return true;
-        }
-        return container::addWidget(this, children_, child, tag);
-    });
+}
+
+GUIRadioGroup::~GUIRadioGroup() { children_.clear(); }
+
+GUIPropertyTable GUIRadioGroup::properties() {
+    GUIPropertyTable table;
+    table["Name"] = commonProperties().at("Name");
+    return table;
+}
+
+bool GUIRadioGroup::addChildElement(const std::string& tag, const tinyxml2::XMLElement* child) {
+    return container::addWidget(this, children_, child, tag);
 }
 
 void GUIRadioGroup::select(GUIRadioButton* button) {

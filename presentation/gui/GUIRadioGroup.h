@@ -19,8 +19,10 @@ public:
     explicit GUIRadioGroup(GUIElement* parent);
     ~GUIRadioGroup() override;
 
-    // Reads a "RadioGroup" layout element and its widgets.
-    bool load(const tinyxml2::XMLElement* element);
+    // The properties of a "RadioGroup" layout element: its "Name" only (no
+    // position or size); every other child is a widget.
+    static GUIPropertyTable properties();
+    bool addChildElement(const std::string& tag, const tinyxml2::XMLElement* child) override;
     // Every radio button child: selected when it is the given one, else not.
     void select(GUIRadioButton* button);
 

@@ -7,6 +7,22 @@ namespace player {
 GUISpriteButton::GUISpriteButton(GUIElement* parentElement, const std::string& spriteName, float pointSize)
     : GUIElement(parentElement), pointSize_(pointSize), spriteName_(spriteName) {}
 
+GUIPropertyTable GUISpriteButton::captionProperties() {
+    GUIPropertyTable table = commonProperties();
+    layout::addProperties<GUISpriteButton>(table, {
+        {"Text", [](GUISpriteButton& b, GUIValue v) { b.caption_ = layout::translatedText(v); }},
+        {"Color", [](GUISpriteButton& b, GUIValue v) { b.textColor_ = layout::toColor(v); }},
+        {"PointSize", [](GUISpriteButton& b, GUIValue v) { b.pointSize_ = layout::toFloat(v); }},
+    });
+    return table;
+}
+
+void GUISpriteButton::addSpriteProperty(GUIPropertyTable& table, const char* tag) {
+    layout::addProperties<GUISpriteButton>(table, {
+        {tag, [](GUISpriteButton& b, GUIValue v) { b.spriteName_ = layout::text(v); }},
+    });
+}
+
 bool GUISpriteButton::lookUpButtonFrames(GUIDrawBackend& backend, int frames, GUIRect& sprite, GUIRect& source,
                                          GUIRect& destination) const {
     if (!backend.getSprite(GUIAtlasKind::Buttons, spriteName_, sprite)) return false;

@@ -7,6 +7,7 @@
 
 #include "presentation/gui/GUIDrawBackend.h"
 #include "presentation/gui/GUIElement.h"
+#include "presentation/gui/GUILayoutReader.h"
 #include "presentation/gui/GUITypes.h"
 
 namespace player {
@@ -20,6 +21,13 @@ public:
 
 protected:
     GUISpriteButton(GUIElement* parent, const std::string& spriteName, float pointSize);
+
+    // The common properties and the caption's: "Text" (translated), "Color"
+    // (0xAARRGGBB) and "PointSize".
+    static GUIPropertyTable captionProperties();
+    // The property that names the sprite: "Resource" for push and radio
+    // buttons, "Type" for toggle buttons.
+    static void addSpriteProperty(GUIPropertyTable& table, const char* tag);
 
     // The button's sprite, `frames` equal frames side by side in the Buttons
     // atlas: its rectangle, its first frame as the source and the frame's size

@@ -9,7 +9,8 @@
 namespace player {
 
 namespace {
-const bool kGUIToggleButtonRegistered = GUIElementRegistry::add("ToggleButton", makeGUIElement<GUIToggleButton>);
+const bool kGUIToggleButtonRegistered =
+    GUIElementRegistry::add("ToggleButton", makeGUIElement<GUIToggleButton>, GUIToggleButton::properties());
 }  // namespace
 
 GUIToggleButton::GUIToggleButton(GUIElement* parentElement) : GUISpriteButton(parentElement, std::string(), 0.0f) {}
@@ -17,17 +18,16 @@ GUIToggleButton::~GUIToggleButton() = default;
 
 void GUIToggleButton::update(float) {}
 
-bool GUIToggleButton::load(const tinyxml2::XMLElement* element) {
-    layout::readSettings(element, [this](const std::string& tag, const tinyxml2::XMLElement* child) {
-        if (readCommonSetting(tag, child)) return true;
-        if (tag == "Type")
-            spriteName_ = layout::text(child);
-        else if (tag == "Toggled")
-            toggled_ = layout::toBool(child);
-        return true;
+GUIPropertyTable GUIToggleButton::properties() {
+    GUIPropertyTable table = commonProperties();
+    addSpriteProperty(table, "Type");
+    layout::addProperties<GUIToggleButton>(table, {
+        {"Toggled", [](GUIToggleButton& b, GUIValue v) { b.toggled_ = layout::toBool(v); }},
     });
-    return setup();
+    return table;
 }
+
+bool GUIToggleButton::finishLoad() { return setup(); }
 
 std::unique_ptr<GUIToggleButton> GUIToggleButton::create(GUIElement* parent, float px, float py,
                                                          const std::string& newName, const std::string& spriteName,

@@ -13,8 +13,10 @@ public:
     explicit GUIToggleButton(GUIElement* parent);
     ~GUIToggleButton() override;
 
-    // Reads a "ToggleButton" layout element, then sets up.
-    bool load(const tinyxml2::XMLElement* element);
+    // The properties of a "ToggleButton" layout element.
+    static GUIPropertyTable properties();
+    // Sets up; false without a sprite or when it is not in the atlas.
+    bool finishLoad() override;
     // Programmatic form (x, y relative to the parent); names the button first.
     static std::unique_ptr<GUIToggleButton> create(GUIElement* parent, float x, float y, const std::string& name,
                                                    const std::string& spriteName, bool enabled, bool toggled);

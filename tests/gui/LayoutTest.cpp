@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "RecordingBackend.h"
 #include "tests/support/TestSupport.h"
@@ -11,6 +12,7 @@
 #include "presentation/gui/GUIDialog.h"
 #include "presentation/gui/GUIEdit.h"
 #include "presentation/gui/GUIElement.h"
+#include "presentation/gui/GUIElementRegistry.h"
 #include "presentation/gui/GUIEnvironment.h"
 #include "presentation/gui/GUILabel.h"
 #include "presentation/gui/GUILayer.h"
@@ -71,6 +73,41 @@ TEST_F(LayoutTest, SampleLayoutLoadsEveryWidgetKindNamedAndPlaced) {
     layer->draw(0.0f);
     EXPECT_FALSE(gui.backend->callsOf("sprite").empty());
     EXPECT_FALSE(gui.backend->callsOf("textInRect").empty());
+}
+
+TEST_F(LayoutTest, EveryElementTypeRegistersTheSettingsOfItsLayoutElement) {
+    // The settings each layout element reads, in their exact case; any other
+    // child is ignored by a widget and made a widget by a container.
+    using Tags = std::set<std::string>;
+    const Tags common = {"X", "Y", "Name", "Enabled"};
+    auto with = [&](Tags more) {
+        more.insert(common.begin(), common.end());
+        return more;
+    };
+    const std::map<std::string, Tags> expected = {
+        {"Button", with({"AlignX", "AlignY", "Text", "Color", "PointSize", "Resource"})},
+        {"CheckBox", with({"AlignX", "Text", "Color", "PointSize", "Checked"})},
+        {"Dialog", with({"Width", "Height", "Alpha", "Hidden"})},
+        {"Edit", with({"Width", "Height", "DefaultText", "ClearDefault", "Color", "PointSize", "Centered", "Decimal",
+                       "WholeNumber", "MinValue", "MaxValue"})},
+        {"Label", with({"Text", "TranslateInput", "Color", "ShadowColor", "PointSize", "AlignX", "AlignY", "Shadow",
+                        "ShadowOffset"})},
+        {"RadioButton", with({"Text", "Color", "PointSize", "Selected", "Resource"})},
+        {"RadioGroup", {"Name"}},
+        {"ToggleButton", with({"Type", "Toggled"})},
+    };
+    for (const auto& [type, tags] : expected) {
+        const GUIElementType* registered = GUIElementRegistry::find(type);
+        ASSERT_NE(registered, nullptr) << type;
+        Tags actual;
+        for (const auto& property : registered->properties) actual.insert(property.first);
+        EXPECT_EQ(actual, tags) << type;
+    }
+    Tags layer;
+    for (const auto& property : GUILayer::properties()) layer.insert(property.first);
+    EXPECT_EQ(layer, with({"Width", "Height", "AlignX", "AlignY"}));
+    EXPECT_EQ(GUIElementRegistry::find("button"), nullptr);
+    EXPECT_EQ(GUIElementRegistry::find("GUILayer"), nullptr);
 }
 
 TEST_F(LayoutTest, LayerAlignmentFollowsDocumentOrder) {
