@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "presentation/gui/SkylineAtlas.h"
+
 namespace player {
 
 // Alignment flags of the glyph state.
@@ -39,30 +41,6 @@ struct GlyphRenderCallbacks {
                  int count) = nullptr;
     // Once, when the context is destroyed.
     void (*remove)(void* user) = nullptr;
-};
-
-struct SkylineNode {
-    short x = 0, y = 0, width = 0;
-};
-
-// Skyline rectangle packer: nodes ordered by x span the atlas width; node
-// (x, y, width) says columns x .. x + width - 1 are used from the top down to row y.
-class SkylineAtlas {
-public:
-    SkylineAtlas(int width, int height);
-    // Places a w x h rectangle; false when there is no room.
-    bool addRect(int w, int h, int& outX, int& outY);
-    const std::vector<SkylineNode>& nodes() const { return nodes_; }
-    int width() const { return width_; }
-    int height() const { return height_; }
-
-private:
-    int rectFits(size_t i, int w, int h) const;
-    void insertNode(size_t index, int x, int y, int w);
-    void removeNode(size_t index);
-    int width_;
-    int height_;
-    std::vector<SkylineNode> nodes_;
 };
 
 struct CachedGlyph {
@@ -150,8 +128,6 @@ public:
 
     // Hash of a code point into the 256 buckets.
     static uint32_t hashCodepoint(uint32_t a);
-    // One step of the UTF-8 decoder: state 0 accepts, 12 rejects.
-    static uint32_t decodeUtf8(uint32_t* state, uint32_t* codepoint, uint32_t byte);
 
 private:
     GlyphContext(int width, int height, const GlyphRenderCallbacks& callbacks);

@@ -12,6 +12,8 @@
 
 #include "common/File.h"
 #include "presentation/gui/GlyphContext.h"
+#include "presentation/gui/SkylineAtlas.h"
+#include "presentation/gui/Utf8Decoder.h"
 #include "tests/support/TestSupport.h"
 
 #include <stb_truetype.h>
@@ -517,7 +519,7 @@ TEST(GlyphUtf8, DecoderAgreesWithTheEncodingOfEveryScalarValue) {
     for (uint32_t cp = 0; cp <= 0x10FFFF; ++cp) {
         encode(cp, bytes);
         uint32_t state = 0, got = 0;
-        for (char c : bytes) GlyphContext::decodeUtf8(&state, &got, static_cast<unsigned char>(c));
+        for (char c : bytes) player::decodeUtf8(&state, &got, static_cast<unsigned char>(c));
         if (cp >= 0xD800 && cp <= 0xDFFF) {
             ASSERT_EQ(state, 12u) << cp;  // surrogates are refused
         } else {
@@ -527,9 +529,9 @@ TEST(GlyphUtf8, DecoderAgreesWithTheEncodingOfEveryScalarValue) {
     }
     for (const char* bad : {"\xC0\xAF", "\xE0\x80\xAF", "\xF0\x80\x80\xAF", "\xF4\x90\x80\x80", "\xF5", "\x80"}) {
         uint32_t state = 0, cp = 0;
-        for (const char* p = bad; *p; ++p) GlyphContext::decodeUtf8(&state, &cp, static_cast<unsigned char>(*p));
+        for (const char* p = bad; *p; ++p) player::decodeUtf8(&state, &cp, static_cast<unsigned char>(*p));
         EXPECT_EQ(state, 12u) << bad;
-        GlyphContext::decodeUtf8(&state, &cp, 'A');
+        player::decodeUtf8(&state, &cp, 'A');
         EXPECT_EQ(state, 12u);  // once rejected, always rejected
     }
 }
