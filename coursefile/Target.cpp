@@ -13,7 +13,7 @@
 #include "coursefile/render/OffscreenRenderer.h"
 #include "coursefile/render/ResourceManager.h"
 #include "coursefile/render/SpriteBatch.h"
-#include "engine/geometry/TargetScale.h"
+#include "geometry/TargetScale.h"
 
 namespace editor {
 

@@ -15,7 +15,7 @@
 #include "engine/course/CourseMedia.h"
 #include "engine/course/StageManager.h"
 #include "engine/course/StationReports.h"
-#include "engine/geometry/TargetFileCache.h"
+#include "geometry/TargetFileCache.h"
 
 namespace player {
 

@@ -22,7 +22,7 @@
 #include "engine/course/StageManager.h"
 #include "engine/course/Target.h"
 #include "engine/course/TargetManager.h"
-#include "engine/geometry/TargetScale.h"
+#include "geometry/TargetScale.h"
 #include "engine/results/RunData.h"
 #include "engine/weapons/WeaponManager.h"
 #include "platform/gl/GL.h"

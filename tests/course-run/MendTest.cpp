@@ -9,7 +9,7 @@
 #include "common/File.h"
 #include "engine/ballistics/BallisticsManager.h"
 #include "engine/course/Background.h"
-#include "engine/geometry/TargetScale.h"
+#include "geometry/TargetScale.h"
 #include "engine/weapons/WeaponManager.h"
 #include "presentation/menu/MenuManager.h"
 

@@ -17,7 +17,7 @@
 #include "coursefile/archive/CourseArchive.h"
 #include "coursefile/render/OffscreenRenderer.h"
 #include "coursefile/render/ResourceManager.h"
-#include "engine/geometry/TargetScale.h"
+#include "geometry/TargetScale.h"
 #include "tests/coursefile-catalog/CatalogFixture.h"
 #include "tests/support/TestSupport.h"
 

@@ -9,7 +9,7 @@
 #include "coursefile/render/OffscreenRenderer.h"
 #include "coursefile/render/ResourceManager.h"
 #include "common/File.h"
-#include "engine/geometry/TargetScale.h"
+#include "geometry/TargetScale.h"
 #include "tests/coursefile-doc/DocFixture.h"
 
 #include <QImage>

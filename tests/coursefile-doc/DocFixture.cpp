@@ -3,7 +3,7 @@
 #include "coursefile/Course.h"
 #include "coursefile/render/OffscreenRenderer.h"
 #include "coursefile/render/ResourceManager.h"
-#include "engine/geometry/TargetScale.h"
+#include "geometry/TargetScale.h"
 
 namespace cfd {
 

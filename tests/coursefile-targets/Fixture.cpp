@@ -8,7 +8,7 @@
 #include "coursefile/EditorHooks.h"
 #include "coursefile/render/OffscreenRenderer.h"
 #include "coursefile/render/ResourceManager.h"
-#include "engine/geometry/TargetScale.h"
+#include "geometry/TargetScale.h"
 
 #include <stb_image_write.h>
 

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/geometry/TargetDat.h"
-#include "engine/geometry/TargetFileCache.h"
-#include "engine/geometry/TargetINI.h"
-#include "engine/geometry/TargetScale.h"
+#include "geometry/TargetDat.h"
+#include "geometry/TargetFileCache.h"
+#include "geometry/TargetINI.h"
+#include "geometry/TargetScale.h"
 #include "tests/coursefile-targets/Fixture.h"
 
 using namespace cft;

@@ -8,7 +8,7 @@
 #include "common/File.h"
 #include "coursefile/Target.h"
 #include "coursefile/TargetManager.h"
-#include "engine/geometry/TargetScale.h"
+#include "geometry/TargetScale.h"
 #include "tests/coursefile-targets/Fixture.h"
 
 using namespace cft;

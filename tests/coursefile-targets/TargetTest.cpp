@@ -6,7 +6,7 @@
 #include "coursefile/EditorHooks.h"
 #include "coursefile/Target.h"
 #include "coursefile/render/ResourceManager.h"
-#include "engine/geometry/TargetScale.h"
+#include "geometry/TargetScale.h"
 #include "tests/coursefile-targets/Fixture.h"
 
 using namespace cft;

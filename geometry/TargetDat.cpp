@@ -1,4 +1,4 @@
-#include "engine/geometry/TargetDat.h"
+#include "geometry/TargetDat.h"
 
 #include <mutex>
 
@@ -6,7 +6,7 @@
 #include "common/Log.h"
 #include "common/MediaCtrl.h"
 #include "common/Strings.h"
-#include "engine/geometry/TargetFileCache.h"
+#include "geometry/TargetFileCache.h"
 
 namespace {
 constexpr float kFeetPerInch = 0.083333336f;

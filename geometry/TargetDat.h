@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/geometry/TargetInfo.h"
+#include "geometry/TargetInfo.h"
 
 class CMediaCtrl;
 struct TargetRecord;

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/geometry/TargetInfo.h"
+#include "geometry/TargetInfo.h"
 
 // Path of the lane's screen settings, relative to the working folder.
 extern const char* const kScreenSettingsPath;  // "../../../Settings/ScreenSettings.ini"

@@ -1,4 +1,4 @@
-#include "engine/geometry/TargetInfo.h"
+#include "geometry/TargetInfo.h"
 
 #include "common/Log.h"
 

@@ -1,4 +1,4 @@
-#include "engine/geometry/TargetFileCache.h"
+#include "geometry/TargetFileCache.h"
 
 #include "common/File.h"
 #include "common/MediaCtrl.h"

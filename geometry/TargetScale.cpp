@@ -1,4 +1,4 @@
-#include "engine/geometry/TargetScale.h"
+#include "geometry/TargetScale.h"
 
 #include <atomic>
 #include <cmath>
@@ -6,9 +6,9 @@
 #include "common/IniReader.h"
 #include "common/Log.h"
 #include "common/WindowSize.h"
-#include "engine/geometry/TargetDat.h"
-#include "engine/geometry/TargetFileCache.h"
-#include "engine/geometry/TargetINI.h"
+#include "geometry/TargetDat.h"
+#include "geometry/TargetFileCache.h"
+#include "geometry/TargetINI.h"
 
 const char* const kScreenSettingsPath = "../../../Settings/ScreenSettings.ini";
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/geometry/TargetInfo.h"
+#include "geometry/TargetInfo.h"
 
 class TargetINI : public TargetInfo {
 public:

@@ -1,4 +1,4 @@
-#include "engine/geometry/TargetINI.h"
+#include "geometry/TargetINI.h"
 
 #include "common/IniReader.h"
 
