@@ -76,12 +76,12 @@ bool Background::loadImage() {
     return true;
 }
 
-bool Background::write(File& file, const std::string& indentation) const {
+bool Background::write(CourseOutput out, const std::string& indentation) const {
     if (imageName_.empty()) return false;
     return catchAndLog([&] {
-        writeOpenTag(file, indentation, "Background");
-        writeTextValue(file, indentation + "\t", "Image", imageName_);
-        writeCloseTag(file, indentation, "Background");
+        writeOpenTag(out, indentation, "Background");
+        writeTextValue(out, indentation + "\t", "Image", imageName_);
+        writeCloseTag(out, indentation, "Background");
     });
 }
 

@@ -5,7 +5,8 @@
 #include <memory>
 #include <string>
 
-class File;
+#include "coursefile/CourseOutput.h"
+
 namespace tinyxml2 {
 class XMLElement;
 }
@@ -39,7 +40,7 @@ public:
     // Loads "Backgrounds/" + the image name through the texture cache.
     bool loadImage();
     // "Background" with its "Image"; false (nothing written) when the name is empty.
-    bool write(File& file, const std::string& indentation) const;
+    bool write(CourseOutput out, const std::string& indentation) const;
     // Draws the image into the scene when it is loaded; false when nothing was drawn.
     bool draw() const;
 

@@ -11,8 +11,6 @@
 #include "coursefile/TargetManager.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <unistd.h>
 
 namespace editor {
 
@@ -216,50 +214,42 @@ bool CourseEditor::save() {
 }
 
 bool CourseEditor::writeTo(const std::string& path) {
-    // The new content goes to a temporary file beside the course file and
-    // replaces it only when it was written and closed completely.
-    const std::string target = resolvePath(path);
-    const std::string temporary = target + ".tmp-" + std::to_string(static_cast<long>(::getpid()));
-    std::shared_ptr<File> file;
-    bool ok = catchAndLog([&] {
-        file = File::create();
-        if (!file) throw CourseWriteError("Unable to create File interface");
-        if (!file->openWrite(temporary, File::Text)) throw CourseWriteError("Error creating XML file " + path);
+    // The course is rendered whole first; the file on disk is replaced only by
+    // a whole new one.
+    std::string text;
+    if (!render(text)) return false;
+    return catchAndLog([&] {
+        if (!writeFileWhole(path, text)) throw CourseWriteError("Error creating XML file " + path);
+    });
+}
 
+bool CourseEditor::render(std::string& text) {
+    return catchAndLog([&] {
         const std::string in = "\t";
-        writeOpenTag(*file, "", "Course");
-        writeTextValue(*file, in, "Version", kVersion);
-        writeTextValue(*file, in, "Name", Name);
-        writeTextValue(*file, in, "Description", Description);
-        if (!LightingCondition.empty()) writeTextValue(*file, in, "LightingCondition", LightingCondition);
-        if (!RangeCard.empty()) writeTextValue(*file, in, "RangeCard", RangeCard);
-        if (!Media.empty()) writeTextValue(*file, in, "Media", Media);
-        writeIntValue(*file, in, "PassingScore", PassingScore);
-        writeIntValue(*file, in, "ScoreCondition", ScoreCondition);
-        writeBoolValue(*file, in, "UseDefaultScreenSize", UseDefaultScreenSize);
+        writeOpenTag(text, "", "Course");
+        writeTextValue(text, in, "Version", kVersion);
+        writeTextValue(text, in, "Name", Name);
+        writeTextValue(text, in, "Description", Description);
+        if (!LightingCondition.empty()) writeTextValue(text, in, "LightingCondition", LightingCondition);
+        if (!RangeCard.empty()) writeTextValue(text, in, "RangeCard", RangeCard);
+        if (!Media.empty()) writeTextValue(text, in, "Media", Media);
+        writeIntValue(text, in, "PassingScore", PassingScore);
+        writeIntValue(text, in, "ScoreCondition", ScoreCondition);
+        writeBoolValue(text, in, "UseDefaultScreenSize", UseDefaultScreenSize);
         if (!ratings.empty()) {
-            writeIntValue(*file, in, "RatingCondition", RatingCondition);
+            writeIntValue(text, in, "RatingCondition", RatingCondition);
             for (const auto& rating : ratings) {
                 if (!rating) continue;
-                writeOpenTag(*file, in, "Rating");
-                writeTextValue(*file, "\t\t", "Name", rating->Name);
-                writeIntValue(*file, "\t\t", "LowerScore", rating->LowerScore);
-                writeIntValue(*file, "\t\t", "UpperScore", rating->UpperScore);
-                writeCloseTag(*file, in, "Rating");
+                writeOpenTag(text, in, "Rating");
+                writeTextValue(text, "\t\t", "Name", rating->Name);
+                writeIntValue(text, "\t\t", "LowerScore", rating->LowerScore);
+                writeIntValue(text, "\t\t", "UpperScore", rating->UpperScore);
+                writeCloseTag(text, in, "Rating");
             }
         }
-        if (stageManager && !stageManager->write(*file, in)) throw CourseWriteError("Error writing stages");
-        writeCloseTag(*file, "", "Course");
-        if (!file->sync() || !file->close()) throw CourseWriteError(kErrorWritingXml);
-        if (std::rename(temporary.c_str(), target.c_str()) != 0) {
-            throw CourseWriteError("Error creating XML file " + path);
-        }
+        if (stageManager && !stageManager->write(text, in)) throw CourseWriteError("Error writing stages");
+        writeCloseTag(text, "", "Course");
     });
-    if (!ok) {
-        if (file && file->isOpen()) file->close();
-        std::remove(temporary.c_str());
-    }
-    return ok;
 }
 
 bool CourseEditor::duplicateCourse(const std::string& category, const std::string& sourceBase,
@@ -296,7 +286,7 @@ bool CourseEditor::duplicateCourse(const std::string& category, const std::strin
     }
     copy->Name = newName;
     copy->baseName = newName;
-    // Written through a temporary file: a failure leaves no partial course.
+    // Written whole: a failure leaves no partial course.
     if (!copy->writeTo(targetPath)) {
         Log::error("Unable to create new course file");
         return false;

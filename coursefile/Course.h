@@ -97,6 +97,8 @@ public:
 
 private:
     bool writeTo(const std::string& path);
+    // The course file's text; false (logged) when an element cannot be written.
+    bool render(std::string& text);
 };
 
 // The program's current course (or none). Replacing it releases the previous one.

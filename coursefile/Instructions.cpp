@@ -22,8 +22,8 @@ std::shared_ptr<Instruction> Instruction::fromXml(const tinyxml2::XMLElement* el
     return instruction;
 }
 
-bool Instruction::write(File& file, const std::string& indentation) const {
-    return catchAndLog([&] { writeTextValue(file, indentation, "Instruction", text); });
+bool Instruction::write(CourseOutput out, const std::string& indentation) const {
+    return catchAndLog([&] { writeTextValue(out, indentation, "Instruction", text); });
 }
 
 // Instructions --------------------------------------------------------------------
@@ -74,16 +74,16 @@ bool Instructions::load(const tinyxml2::XMLElement* element) {
     return true;
 }
 
-bool Instructions::write(File& file, const std::string& indentation) const {
+bool Instructions::write(CourseOutput out, const std::string& indentation) const {
     return catchAndLog([&] {
         const std::string inner = indentation + "\t";
-        writeOpenTag(file, indentation, "Instructions");
+        writeOpenTag(out, indentation, "Instructions");
         for (const auto& line : instructions) {
-            if (!line || !line->write(file, inner)) throw CourseWriteError("Error writing instruction");
+            if (!line || !line->write(out, inner)) throw CourseWriteError("Error writing instruction");
         }
-        writeRealValue(file, inner, "InstructionDelay", InstructionDelay);
-        writeColorValue(file, inner, "InstructionColor", courseColorFromFloats(colour.red, colour.green, colour.blue));
-        writeCloseTag(file, indentation, "Instructions");
+        writeRealValue(out, inner, "InstructionDelay", InstructionDelay);
+        writeColorValue(out, inner, "InstructionColor", courseColorFromFloats(colour.red, colour.green, colour.blue));
+        writeCloseTag(out, indentation, "Instructions");
     });
 }
 

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-class File;
+#include "coursefile/CourseOutput.h"
+
 namespace tinyxml2 {
 class XMLElement;
 }
@@ -19,7 +20,7 @@ public:
     // The text of the element's first child node; empty without a child.
     static std::shared_ptr<Instruction> fromXml(const tinyxml2::XMLElement* element);
     // One "Instruction" line; false (after "Exception: %s") on a short write.
-    bool write(File& file, const std::string& indentation) const;
+    bool write(CourseOutput out, const std::string& indentation) const;
 
     std::string text;
 };
@@ -44,7 +45,7 @@ public:
     static std::shared_ptr<Instructions> createFromXml(const tinyxml2::XMLElement* element);
 
     bool load(const tinyxml2::XMLElement* element);
-    bool write(File& file, const std::string& indentation) const;
+    bool write(CourseOutput out, const std::string& indentation) const;
 
     // Appends "New Instruction", refills the view model's instruction list and
     // marks the course modified.

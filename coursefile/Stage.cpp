@@ -62,20 +62,20 @@ bool Stage::validate(bool courseHasNoBackground) const {
     return true;
 }
 
-bool Stage::write(File& file, const std::string& indentation) {
+bool Stage::write(CourseOutput out, const std::string& indentation) {
     if (!targets) return false;
     return catchAndLog([&] {
         const std::string inner = indentation + "\t";
-        writeOpenTag(file, indentation, "Stage");
-        writeTextValue(file, inner, "Name", Name);
-        writeIntValue(file, inner, "ParTime", ParTime);
-        writeIntValue(file, inner, "RoundLimit", RoundLimit);
-        if (!BackgroundName.empty()) writeTextValue(file, inner, "BackgroundName", BackgroundName);
-        writeIntValue(file, inner, "MissScore", MissScore);
+        writeOpenTag(out, indentation, "Stage");
+        writeTextValue(out, inner, "Name", Name);
+        writeIntValue(out, inner, "ParTime", ParTime);
+        writeIntValue(out, inner, "RoundLimit", RoundLimit);
+        if (!BackgroundName.empty()) writeTextValue(out, inner, "BackgroundName", BackgroundName);
+        writeIntValue(out, inner, "MissScore", MissScore);
         if (!instructions) instructions = Instructions::create();
-        if (!instructions || !instructions->write(file, inner)) throw CourseWriteError("Error writing instructions");
-        if (!targets->write(file, inner)) throw CourseWriteError("Error writing targets");
-        writeCloseTag(file, indentation, "Stage");
+        if (!instructions || !instructions->write(out, inner)) throw CourseWriteError("Error writing instructions");
+        if (!targets->write(out, inner)) throw CourseWriteError("Error writing targets");
+        writeCloseTag(out, indentation, "Stage");
     });
 }
 

@@ -5,7 +5,8 @@
 #include <memory>
 #include <string>
 
-class File;
+#include "coursefile/CourseOutput.h"
+
 namespace tinyxml2 {
 class XMLElement;
 }
@@ -36,7 +37,7 @@ public:
     // without a background name in a course without a background.
     bool validate(bool courseHasNoBackground) const;
 
-    bool write(File& file, const std::string& indentation);
+    bool write(CourseOutput out, const std::string& indentation);
     bool load(const tinyxml2::XMLElement* element);
 
     // Sets the name and marks the course modified.

@@ -127,17 +127,17 @@ bool StageManager::validate() const {
     return true;
 }
 
-bool StageManager::write(File& file, const std::string& indentation) {
+bool StageManager::write(CourseOutput out, const std::string& indentation) {
     return catchAndLog([&] {
         const std::string inner = indentation + "\t";
-        writeOpenTag(file, indentation, "Stages");
+        writeOpenTag(out, indentation, "Stages");
         if (background && !background->imageName().empty()) {
-            if (!background->write(file, inner)) throw CourseWriteError("Error exporting stages");
+            if (!background->write(out, inner)) throw CourseWriteError("Error exporting stages");
         }
         for (const auto& stage : stages) {
-            if (!stage || !stage->write(file, inner)) throw CourseWriteError("Error exporting stages");
+            if (!stage || !stage->write(out, inner)) throw CourseWriteError("Error exporting stages");
         }
-        writeCloseTag(file, indentation, "Stages");
+        writeCloseTag(out, indentation, "Stages");
     });
 }
 

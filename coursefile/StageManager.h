@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-class File;
+#include "coursefile/CourseOutput.h"
+
 namespace tinyxml2 {
 class XMLElement;
 }
@@ -48,7 +49,7 @@ public:
     // True when the course background is missing or has no image name.
     bool courseHasNoBackground() const;
 
-    bool write(File& file, const std::string& indentation);
+    bool write(CourseOutput out, const std::string& indentation);
     bool load(const tinyxml2::XMLElement* element);
 
     // Draws the course background and the current stage's targets into the scene.

@@ -315,7 +315,7 @@ void Target::drawOutline() {
 
 // Course file -------------------------------------------------------------------------
 
-bool Target::write(File& file, const std::string& indent) {
+bool Target::write(CourseOutput out, const std::string& indent) {
     if (Image.empty()) return true;
     if (TargetAction == 0) {
         RepeatAction = false;
@@ -324,37 +324,37 @@ bool Target::write(File& file, const std::string& indent) {
     bool eventsWritten = true;
     const bool ok = catchAndLog([&] {
         const std::string in = indent + "\t";
-        writeOpenTag(file, indent, "Target");
-        writeTextValue(file, in, "Image", Image);
-        writeTextValue(file, in, "ScoreToken", ScoreToken);
-        writeTextValue(file, in, "FaceSound", FaceSound);
-        writeTextValue(file, in, "Sound", Sound);
-        writeRealValue(file, in, "X", X);
-        writeRealValue(file, in, "Y", Y);
-        writeRealValue(file, in, "Distance", Distance);
-        writeIntValue(file, in, "Units", Units);
-        writeRealValue(file, in, "InitialDelay", InitialDelay);
-        writeRealValue(file, in, "ShowTime", ShowTime);
-        writeIntValue(file, in, "HitsToDisable", HitsToDisable);
-        writeIntValue(file, in, "TargetAction", TargetAction);
-        writeBoolValue(file, in, "RepeatAction", RepeatAction);
-        writeRealValue(file, in, "RepeatActionDelay", RepeatActionDelay);
-        writeBoolValue(file, in, "NoShoot", NoShoot);
-        writeTextValue(file, in, "TargetType", isObject ? "Object" : "Target");
-        if (!events.empty() && !writeEvents(file, in)) {
+        writeOpenTag(out, indent, "Target");
+        writeTextValue(out, in, "Image", Image);
+        writeTextValue(out, in, "ScoreToken", ScoreToken);
+        writeTextValue(out, in, "FaceSound", FaceSound);
+        writeTextValue(out, in, "Sound", Sound);
+        writeRealValue(out, in, "X", X);
+        writeRealValue(out, in, "Y", Y);
+        writeRealValue(out, in, "Distance", Distance);
+        writeIntValue(out, in, "Units", Units);
+        writeRealValue(out, in, "InitialDelay", InitialDelay);
+        writeRealValue(out, in, "ShowTime", ShowTime);
+        writeIntValue(out, in, "HitsToDisable", HitsToDisable);
+        writeIntValue(out, in, "TargetAction", TargetAction);
+        writeBoolValue(out, in, "RepeatAction", RepeatAction);
+        writeRealValue(out, in, "RepeatActionDelay", RepeatActionDelay);
+        writeBoolValue(out, in, "NoShoot", NoShoot);
+        writeTextValue(out, in, "TargetType", isObject ? "Object" : "Target");
+        if (!events.empty() && !writeEvents(out, in)) {
             eventsWritten = false;
             return;
         }
-        writeCloseTag(file, indent, "Target");
+        writeCloseTag(out, indent, "Target");
     });
     return ok && eventsWritten;
 }
 
-bool Target::writeEvents(File& file, const std::string& indent) {
+bool Target::writeEvents(CourseOutput out, const std::string& indent) {
     return catchAndLog([&] {
-        writeOpenTag(file, indent, "TargetEvents");
-        for (const TargetEvent& event : events) writeTargetEvent(file, indent + "\t", event);
-        writeCloseTag(file, indent, "TargetEvents");
+        writeOpenTag(out, indent, "TargetEvents");
+        for (const TargetEvent& event : events) writeTargetEvent(out, indent + "\t", event);
+        writeCloseTag(out, indent, "TargetEvents");
     });
 }
 

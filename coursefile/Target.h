@@ -9,9 +9,9 @@
 
 #include <tinyxml2.h>
 
+#include "coursefile/CourseOutput.h"
 #include "coursefile/TargetEvent.h"
 
-class File;
 class TargetScale;
 
 namespace editor {
@@ -77,8 +77,8 @@ public:
     void drawOutline();
 
     // Course file ("Target" element at indent; children one tab deeper).
-    bool write(File& file, const std::string& indent);
-    bool writeEvents(File& file, const std::string& indent);
+    bool write(CourseOutput out, const std::string& indent);
+    bool writeEvents(CourseOutput out, const std::string& indent);
     bool load(const tinyxml2::XMLElement* element);
     bool readEvent(const tinyxml2::XMLElement* element);
 

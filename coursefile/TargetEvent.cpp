@@ -40,42 +40,42 @@ void readDistanceKey(const tinyxml2::XMLElement* element, DistanceEvent& key) {
     }
 }
 
-void writeTargetEvent(File& file, const std::string& indent, const TargetEvent& event) {
+void writeTargetEvent(CourseOutput out, const std::string& indent, const TargetEvent& event) {
     const std::string in = indent + "\t";
-    writeOpenTag(file, indent, "TargetEvent");
-    writeRealValue(file, in, "StartTime", event.StartTime);
-    writeRealValue(file, in, "EndTime", event.EndTime);
+    writeOpenTag(out, indent, "TargetEvent");
+    writeRealValue(out, in, "StartTime", event.StartTime);
+    writeRealValue(out, in, "EndTime", event.EndTime);
     if (!event.MoveEvents.empty()) {
         const std::string keyIn = in + "\t";
         const std::string fieldIn = keyIn + "\t";
-        writeOpenTag(file, in, "MoveEvents");
+        writeOpenTag(out, in, "MoveEvents");
         for (const MoveEvent& k : event.MoveEvents) {
-            writeOpenTag(file, keyIn, "MoveEvent");
-            writeRealValue(file, fieldIn, "StartTime", k.StartTime);
-            writeRealValue(file, fieldIn, "EndTime", k.EndTime);
-            writeRealValue(file, fieldIn, "StartX", k.StartX);
-            writeRealValue(file, fieldIn, "StartY", k.StartY);
-            writeRealValue(file, fieldIn, "EndX", k.EndX);
-            writeRealValue(file, fieldIn, "EndY", k.EndY);
-            writeCloseTag(file, keyIn, "MoveEvent");
+            writeOpenTag(out, keyIn, "MoveEvent");
+            writeRealValue(out, fieldIn, "StartTime", k.StartTime);
+            writeRealValue(out, fieldIn, "EndTime", k.EndTime);
+            writeRealValue(out, fieldIn, "StartX", k.StartX);
+            writeRealValue(out, fieldIn, "StartY", k.StartY);
+            writeRealValue(out, fieldIn, "EndX", k.EndX);
+            writeRealValue(out, fieldIn, "EndY", k.EndY);
+            writeCloseTag(out, keyIn, "MoveEvent");
         }
-        writeCloseTag(file, in, "MoveEvents");
+        writeCloseTag(out, in, "MoveEvents");
     }
     if (!event.DistanceEvents.empty()) {
         const std::string keyIn = in + "\t";
         const std::string fieldIn = keyIn + "\t";
-        writeOpenTag(file, in, "DistanceEvents");
+        writeOpenTag(out, in, "DistanceEvents");
         for (const DistanceEvent& k : event.DistanceEvents) {
-            writeOpenTag(file, keyIn, "DistanceEvent");
-            writeRealValue(file, fieldIn, "StartTime", k.StartTime);
-            writeRealValue(file, fieldIn, "EndTime", k.EndTime);
-            writeRealValue(file, fieldIn, "StartDistance", k.StartDistance);
-            writeRealValue(file, fieldIn, "EndDistance", k.EndDistance);
-            writeCloseTag(file, keyIn, "DistanceEvent");
+            writeOpenTag(out, keyIn, "DistanceEvent");
+            writeRealValue(out, fieldIn, "StartTime", k.StartTime);
+            writeRealValue(out, fieldIn, "EndTime", k.EndTime);
+            writeRealValue(out, fieldIn, "StartDistance", k.StartDistance);
+            writeRealValue(out, fieldIn, "EndDistance", k.EndDistance);
+            writeCloseTag(out, keyIn, "DistanceEvent");
         }
-        writeCloseTag(file, in, "DistanceEvents");
+        writeCloseTag(out, in, "DistanceEvents");
     }
-    writeCloseTag(file, indent, "TargetEvent");
+    writeCloseTag(out, indent, "TargetEvent");
 }
 
 }  // namespace editor

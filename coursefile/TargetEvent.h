@@ -6,7 +6,7 @@
 
 #include <tinyxml2.h>
 
-class File;
+#include "coursefile/CourseOutput.h"
 
 namespace editor {
 
@@ -43,6 +43,6 @@ void readMoveKey(const tinyxml2::XMLElement* element, MoveEvent& key);
 void readDistanceKey(const tinyxml2::XMLElement* element, DistanceEvent& key);
 
 // Writes one "TargetEvent" container at indent; raises CourseWriteError on a short write.
-void writeTargetEvent(File& file, const std::string& indent, const TargetEvent& event);
+void writeTargetEvent(CourseOutput out, const std::string& indent, const TargetEvent& event);
 
 }  // namespace editor

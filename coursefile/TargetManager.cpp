@@ -122,13 +122,13 @@ void TargetManager::draw() const {
         if (e.target) e.target->draw();
 }
 
-bool TargetManager::write(File& file, const std::string& indent) {
+bool TargetManager::write(CourseOutput out, const std::string& indent) {
     sortTargetsByDistance();
     return catchAndLog([&] {
-        writeOpenTag(file, indent, "Targets");
+        writeOpenTag(out, indent, "Targets");
         for (auto& t : targets)
-            if (t && !t->write(file, indent + "\t")) throw CourseWriteError("Error writing targets");
-        writeCloseTag(file, indent, "Targets");
+            if (t && !t->write(out, indent + "\t")) throw CourseWriteError("Error writing targets");
+        writeCloseTag(out, indent, "Targets");
     });
 }
 

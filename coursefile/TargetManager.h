@@ -10,7 +10,7 @@
 
 #include "coursefile/Target.h"
 
-class File;
+#include "coursefile/CourseOutput.h"
 
 namespace editor {
 
@@ -47,7 +47,7 @@ public:
 
     // "Targets" element at indent: sorts the list, rebuilds the draw order, writes
     // one "Target" per target.
-    bool write(File& file, const std::string& indent);
+    bool write(CourseOutput out, const std::string& indent);
 
     size_t size() const { return targets.size(); }
     bool empty() const { return targets.empty(); }
