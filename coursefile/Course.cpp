@@ -1,5 +1,6 @@
 #include "coursefile/Course.h"
 
+#include "common/CourseElementTable.h"
 #include "common/CourseXml.h"
 #include "common/File.h"
 #include "common/Log.h"
@@ -78,6 +79,45 @@ void Course::sortRatings() {
                      });
 }
 
+const CourseElementTable<Course>& Course::readRules() {
+    using Rules = CourseElementTable<Course>;
+    static const Rules rules{
+        Rules::field("Name", &Course::Name, courseText),
+        Rules::field("Description", &Course::Description, courseText),
+        Rules::field("Version", &Course::Version, courseText),
+        Rules::field("LightingCondition", &Course::LightingCondition, courseText),
+        Rules::field("RangeCard", &Course::RangeCard, courseText),
+        // A media file that is not there is dropped, so the course edits as one without.
+        Rules::field("Media", &Course::Media,
+                     [](const tinyxml2::XMLElement* child) {
+                         const std::string media = courseText(child);
+                         return fileExists(std::string(kMediaFolder) + media, false) ? media : std::string();
+                     }),
+        Rules::field("PassingScore", &Course::PassingScore, courseInt),
+        Rules::field("ScoreCondition", &Course::ScoreCondition, courseInt),
+        Rules::field("RatingCondition", &Course::RatingCondition, courseInt),
+        Rules::field("UseDefaultScreenSize", &Course::UseDefaultScreenSize, courseBool),
+        // A rating that cannot be read is left out.
+        Rules::custom("Rating",
+                      [](Course& course, const tinyxml2::XMLElement* child) {
+                          std::shared_ptr<Rating> rating = Rating::create(child);
+                          if (rating) course.ratings.push_back(rating);
+                          return true;
+                      }),
+        Rules::custom("Stages",
+                      [](Course& course, const tinyxml2::XMLElement* child) {
+                          std::shared_ptr<StageManager> manager = StageManager::createFromXml(child);
+                          if (!manager) {
+                              Log::error("Unable to create stage manager");
+                              return false;
+                          }
+                          course.stageManager = manager;
+                          return true;
+                      }),
+    };
+    return rules;
+}
+
 bool Course::load(const std::string& path) {
     isLoaded = false;
     baseName = fileBaseName(path);
@@ -94,40 +134,7 @@ bool Course::load(const std::string& path) {
         return false;
     }
 
-    for (const tinyxml2::XMLElement* child = firstCourseChild(root); child; child = nextCourseChild(child)) {
-        if (courseNameIs(child, "Name")) {
-            Name = courseText(child);
-        } else if (courseNameIs(child, "Description")) {
-            Description = courseText(child);
-        } else if (courseNameIs(child, "Version")) {
-            Version = courseText(child);
-        } else if (courseNameIs(child, "LightingCondition")) {
-            LightingCondition = courseText(child);
-        } else if (courseNameIs(child, "RangeCard")) {
-            RangeCard = courseText(child);
-        } else if (courseNameIs(child, "Media")) {
-            const std::string media = courseText(child);
-            Media = fileExists(std::string(kMediaFolder) + media, false) ? media : std::string();
-        } else if (courseNameIs(child, "PassingScore")) {
-            PassingScore = courseInt(child);
-        } else if (courseNameIs(child, "ScoreCondition")) {
-            ScoreCondition = courseInt(child);
-        } else if (courseNameIs(child, "RatingCondition")) {
-            RatingCondition = courseInt(child);
-        } else if (courseNameIs(child, "UseDefaultScreenSize")) {
-            UseDefaultScreenSize = courseBool(child);
-        } else if (courseNameIs(child, "Rating")) {
-            std::shared_ptr<Rating> rating = Rating::create(child);
-            if (rating) ratings.push_back(rating);
-        } else if (courseNameIs(child, "Stages")) {
-            std::shared_ptr<StageManager> manager = StageManager::createFromXml(child);
-            if (!manager) {
-                Log::error("Unable to create stage manager");
-                return false;
-            }
-            stageManager = manager;
-        }
-    }
+    if (!readRules().read(*this, root)) return false;
 
     if (!stageManager) stageManager = StageManager::create();
     if (!stageManager) return false;

@@ -11,6 +11,9 @@
 
 #include "common/Rating.h"
 
+template <typename Owner>
+class CourseElementTable;
+
 namespace editor {
 
 class StageManager;
@@ -57,6 +60,10 @@ public:
     std::shared_ptr<StageManager> stageManager;
     bool UseDefaultScreenSize = false;
     bool isLoaded = false;
+
+private:
+    // How the course element's children are read.
+    static const CourseElementTable<Course>& readRules();
 };
 
 class CourseEditor : public Course, public std::enable_shared_from_this<CourseEditor> {

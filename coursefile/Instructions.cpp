@@ -1,5 +1,6 @@
 #include "coursefile/Instructions.h"
 
+#include "common/CourseElementTable.h"
 #include "common/CourseXml.h"
 #include "coursefile/CourseFileFormat.h"
 #include "coursefile/EditorHooks.h"
@@ -50,28 +51,40 @@ std::shared_ptr<Instructions> Instructions::createFromXml(const tinyxml2::XMLEle
     return list;
 }
 
-bool Instructions::load(const tinyxml2::XMLElement* element) {
-    if (!element) return false;
-    bool colourRead = false;
-    uint32_t rgb = 0xFFFFFF;
-    for (const tinyxml2::XMLElement* child = firstCourseChild(element); child; child = nextCourseChild(child)) {
-        if (courseNameIs(child, "Instruction")) {
-            auto line = Instruction::fromXml(child);
-            if (!line) return false;
-            instructions.push_back(line);
-        } else if (courseNameIs(child, "InstructionDelay")) {
-            InstructionDelay = courseReal(child);
-        } else if (courseNameIs(child, "InstructionColor")) {
-            rgb = courseColor(child);
-            colourRead = true;
-        }
-    }
-    if (!colourRead) rgb = 0xFFFFFF;
+namespace {
+// RRGGBB as the colour's channels; opaque.
+InstructionColour colourFromRgb(uint32_t rgb) {
+    InstructionColour colour;
     colour.red = static_cast<float>((rgb >> 16) & 0xFF) / 255.0f;
     colour.green = static_cast<float>((rgb >> 8) & 0xFF) / 255.0f;
     colour.blue = static_cast<float>(rgb & 0xFF) / 255.0f;
     colour.alpha = 1.0f;
-    return true;
+    return colour;
+}
+}  // namespace
+
+const CourseElementTable<Instructions>& Instructions::readRules() {
+    using Rules = CourseElementTable<Instructions>;
+    static const Rules rules{
+        Rules::custom("Instruction",
+                      [](Instructions& list, const tinyxml2::XMLElement* child) {
+                          auto line = Instruction::fromXml(child);
+                          if (!line) return false;
+                          list.instructions.push_back(line);
+                          return true;
+                      }),
+        Rules::field("InstructionDelay", &Instructions::InstructionDelay, courseReal),
+        Rules::field("InstructionColor", &Instructions::colour,
+                     [](const tinyxml2::XMLElement* child) { return colourFromRgb(courseColor(child)); }),
+    };
+    return rules;
+}
+
+bool Instructions::load(const tinyxml2::XMLElement* element) {
+    if (!element) return false;
+    // White unless the list names its colour.
+    colour = colourFromRgb(0xFFFFFF);
+    return readRules().read(*this, element);
 }
 
 bool Instructions::write(CourseOutput out, const std::string& indentation) const {

@@ -7,6 +7,9 @@
 
 #include "coursefile/CourseOutput.h"
 
+template <typename Owner>
+class CourseElementTable;
+
 namespace tinyxml2 {
 class XMLElement;
 }
@@ -54,6 +57,10 @@ public:
     std::vector<std::shared_ptr<Instruction>> instructions;
     float InstructionDelay = 0.0f;
     InstructionColour colour;
+
+private:
+    // How the instructions element's children are read.
+    static const CourseElementTable<Instructions>& readRules();
 };
 
 }  // namespace editor

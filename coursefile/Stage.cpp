@@ -1,5 +1,6 @@
 #include "coursefile/Stage.h"
 
+#include "common/CourseElementTable.h"
 #include "common/CourseXml.h"
 #include "coursefile/CourseFileFormat.h"
 #include "coursefile/EditorHooks.h"
@@ -79,31 +80,37 @@ bool Stage::write(CourseOutput out, const std::string& indentation) {
     });
 }
 
+const CourseElementTable<Stage>& Stage::readRules() {
+    using Rules = CourseElementTable<Stage>;
+    static const Rules rules{
+        Rules::field("Name", &Stage::Name, courseText),
+        Rules::field("BackgroundName", &Stage::BackgroundName, courseText),
+        Rules::field("ParTime", &Stage::ParTime, courseInt),
+        Rules::field("RoundLimit", &Stage::RoundLimit, courseInt),
+        Rules::field("MissScore", &Stage::MissScore, courseInt),
+        Rules::custom("Instructions",
+                      [](Stage& stage, const tinyxml2::XMLElement* child) {
+                          std::shared_ptr<Instructions> list = Instructions::createFromXml(child);
+                          if (!list) return false;
+                          stage.instructions = list;
+                          return true;
+                      }),
+        // The list read is the stage's own; "No targets found" has been logged
+        // when none could be read.
+        Rules::custom("Targets",
+                      [](Stage& stage, const tinyxml2::XMLElement* child) {
+                          std::shared_ptr<TargetManager> list = TargetManager::createFromXml(child);
+                          if (!list) return false;
+                          stage.targets = list;
+                          return true;
+                      }),
+    };
+    return rules;
+}
+
 bool Stage::load(const tinyxml2::XMLElement* element) {
     if (!element) return false;
-    for (const tinyxml2::XMLElement* child = firstCourseChild(element); child; child = nextCourseChild(child)) {
-        if (courseNameIs(child, "Name")) {
-            Name = courseText(child);
-        } else if (courseNameIs(child, "BackgroundName")) {
-            BackgroundName = courseText(child);
-        } else if (courseNameIs(child, "ParTime")) {
-            ParTime = courseInt(child);
-        } else if (courseNameIs(child, "RoundLimit")) {
-            RoundLimit = courseInt(child);
-        } else if (courseNameIs(child, "MissScore")) {
-            MissScore = courseInt(child);
-        } else if (courseNameIs(child, "Instructions")) {
-            std::shared_ptr<Instructions> list = Instructions::createFromXml(child);
-            if (!list) return false;
-            instructions = list;
-        } else if (courseNameIs(child, "Targets")) {
-            // The list read is the stage's own; "No targets found" has been
-            // logged when none could be read.
-            std::shared_ptr<TargetManager> list = TargetManager::createFromXml(child);
-            if (!list) return false;
-            targets = list;
-        }
-    }
+    if (!readRules().read(*this, element)) return false;
     if (!instructions) instructions = Instructions::create();
     if (!targets) targets = TargetManager::create();
     return instructions && targets;

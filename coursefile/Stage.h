@@ -7,6 +7,9 @@
 
 #include "coursefile/CourseOutput.h"
 
+template <typename Owner>
+class CourseElementTable;
+
 namespace tinyxml2 {
 class XMLElement;
 }
@@ -61,6 +64,8 @@ public:
     int32_t RoundLimit = 0;
 
 private:
+    // How the stage element's children are read.
+    static const CourseElementTable<Stage>& readRules();
     void addEntry(bool isObject, const std::string& name, int x, int y, const std::string& image);
 };
 

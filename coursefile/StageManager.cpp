@@ -1,5 +1,6 @@
 #include "coursefile/StageManager.h"
 
+#include "common/CourseElementTable.h"
 #include "common/CourseXml.h"
 #include "coursefile/Background.h"
 #include "coursefile/CourseFileFormat.h"
@@ -141,20 +142,30 @@ bool StageManager::write(CourseOutput out, const std::string& indentation) {
     });
 }
 
+const CourseElementTable<StageManager>& StageManager::readRules() {
+    using Rules = CourseElementTable<StageManager>;
+    static const Rules rules{
+        Rules::custom("Background",
+                      [](StageManager& manager, const tinyxml2::XMLElement* child) {
+                          std::shared_ptr<Background> read = Background::createFromXml(child);
+                          if (!read) return false;
+                          manager.background = read;
+                          return true;
+                      }),
+        // A stage that cannot be read is left out; reading goes on.
+        Rules::custom("Stage",
+                      [](StageManager& manager, const tinyxml2::XMLElement* child) {
+                          std::shared_ptr<Stage> stage = Stage::createFromXml(child);
+                          if (stage) manager.stages.push_back(stage);
+                          return true;
+                      }),
+    };
+    return rules;
+}
+
 bool StageManager::load(const tinyxml2::XMLElement* element) {
     if (!element) return false;
-    for (const tinyxml2::XMLElement* child = firstCourseChild(element); child; child = nextCourseChild(child)) {
-        if (courseNameIs(child, "Background")) {
-            std::shared_ptr<Background> read = Background::createFromXml(child);
-            if (!read) return false;
-            background = read;
-        } else if (courseNameIs(child, "Stage")) {
-            // A stage that cannot be read is left out; reading goes on.
-            std::shared_ptr<Stage> stage = Stage::createFromXml(child);
-            if (stage) stages.push_back(stage);
-        }
-    }
-    return true;
+    return readRules().read(*this, element);
 }
 
 void StageManager::renderCurrentStage() {

@@ -8,6 +8,9 @@
 
 #include "coursefile/CourseOutput.h"
 
+template <typename Owner>
+class CourseElementTable;
+
 namespace tinyxml2 {
 class XMLElement;
 }
@@ -58,6 +61,10 @@ public:
     std::shared_ptr<Background> background;
     std::vector<std::shared_ptr<Stage>> stages;
     int32_t currentStageIndex = 0;
+
+private:
+    // How the stages element's children are read.
+    static const CourseElementTable<StageManager>& readRules();
 };
 
 }  // namespace editor

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 
+#include "common/CourseElementTable.h"
 #include "common/CourseXml.h"
 #include "common/File.h"
 #include "common/Log.h"
@@ -360,71 +361,58 @@ bool Target::writeEvents(CourseOutput out, const std::string& indent) {
 
 bool Target::readEvent(const tinyxml2::XMLElement* element) {
     TargetEvent event;
-    for (auto* c = firstCourseChild(element); c; c = nextCourseChild(c)) {
-        if (courseNameIs(c, "StartTime")) {
-            event.StartTime = courseReal(c);
-        } else if (courseNameIs(c, "EndTime")) {
-            event.EndTime = courseReal(c);
-        } else if (courseNameIs(c, "MoveEvents")) {
-            for (auto* k = firstCourseChild(c); k; k = nextCourseChild(k)) {
-                if (!courseNameIs(k, "MoveEvent")) continue;
-                MoveEvent key;
-                readMoveKey(k, key);
-                event.MoveEvents.push_back(key);
-            }
-        } else if (courseNameIs(c, "DistanceEvents")) {
-            for (auto* k = firstCourseChild(c); k; k = nextCourseChild(k)) {
-                if (!courseNameIs(k, "DistanceEvent") && !courseNameIs(k, "ScaleEvent")) continue;
-                DistanceEvent key;
-                readDistanceKey(k, key);
-                event.DistanceEvents.push_back(key);
-            }
-        }
-    }
+    readTargetEvent(element, event);
     events.push_back(std::move(event));
     return true;
 }
 
+const CourseElementTable<Target>& Target::readRules() {
+    using Rules = CourseElementTable<Target>;
+    static const Rules eventList{
+        Rules::custom("TargetEvent", [](Target& t, const tinyxml2::XMLElement* child) { return t.readEvent(child); }),
+    };
+    static const Rules rules{
+        Rules::field("Image", &Target::readImage_, courseText),
+        Rules::field("ScoreToken", &Target::ScoreToken, courseText),
+        Rules::field("Sound", &Target::Sound, courseText),
+        Rules::field("FaceSound", &Target::FaceSound, courseText),
+        Rules::field("X", &Target::X, courseReal),
+        Rules::field("Y", &Target::Y, courseReal),
+        // Older courses give a size factor instead of a distance; only a usable
+        // one counts.
+        Rules::custom("Scale",
+                      [](Target& t, const tinyxml2::XMLElement* child) {
+                          const float s = courseReal(child);
+                          if (std::isfinite(s) && s > 0.0f) {
+                              t.readScale_ = s;
+                          } else {
+                              Log::error("Scale %s of target image %s is not a usable scale and is ignored",
+                                         courseText(child).c_str(), t.readImage_.c_str());
+                          }
+                          return true;
+                      }),
+        Rules::field("Distance", &Target::Distance, courseReal),
+        Rules::field("Units", &Target::Units, courseInt),
+        Rules::field("InitialDelay", &Target::InitialDelay, courseReal),
+        Rules::field("ShowTime", &Target::ShowTime, courseReal),
+        Rules::field("HitsToDisable", &Target::HitsToDisable, courseInt),
+        Rules::field("TargetAction", &Target::TargetAction, courseInt),
+        Rules::field("RepeatAction", &Target::RepeatAction, courseBool),
+        Rules::field("RepeatActionDelay", &Target::RepeatActionDelay, courseReal),
+        Rules::field("NoShoot", &Target::NoShoot, courseBool),
+        Rules::field("TargetType", &Target::isObject,
+                     [](const tinyxml2::XMLElement* child) { return courseText(child) == "Object"; }),
+        Rules::custom("TargetEvents",
+                      [](Target& t, const tinyxml2::XMLElement* child) { return eventList.read(t, child); }),
+    };
+    return rules;
+}
+
 bool Target::load(const tinyxml2::XMLElement* element) {
-    std::string imageName;
-    bool scaleRead = false;
-    float scaleValue = 1.0f;
-    for (auto* c = firstCourseChild(element); c; c = nextCourseChild(c)) {
-        const char* n = c->Name();
-        if (!n) continue;
-        const std::string name(n);
-        if (name == "Image") imageName = courseText(c);
-        else if (name == "ScoreToken") ScoreToken = courseText(c);
-        else if (name == "Sound") Sound = courseText(c);
-        else if (name == "FaceSound") FaceSound = courseText(c);
-        else if (name == "X") X = courseReal(c);
-        else if (name == "Y") Y = courseReal(c);
-        else if (name == "Scale") {
-            const float s = courseReal(c);
-            if (std::isfinite(s) && s > 0.0f) {
-                scaleRead = true;
-                scaleValue = s;
-            } else {
-                Log::error("Scale %s of target image %s is not a usable scale and is ignored", courseText(c).c_str(),
-                           imageName.c_str());
-            }
-        } else if (name == "Distance") Distance = courseReal(c);
-        else if (name == "Units") Units = courseInt(c);
-        else if (name == "InitialDelay") InitialDelay = courseReal(c);
-        else if (name == "ShowTime") ShowTime = courseReal(c);
-        else if (name == "HitsToDisable") HitsToDisable = courseInt(c);
-        else if (name == "TargetAction") TargetAction = courseInt(c);
-        else if (name == "RepeatAction") RepeatAction = courseBool(c);
-        else if (name == "RepeatActionDelay") RepeatActionDelay = courseReal(c);
-        else if (name == "NoShoot") NoShoot = courseBool(c);
-        else if (name == "TargetType") isObject = courseText(c) == "Object";
-        else if (name == "TargetEvents") {
-            for (auto* e = firstCourseChild(c); e; e = nextCourseChild(e)) {
-                if (!courseNameIs(e, "TargetEvent")) continue;
-                if (!readEvent(e)) return false;
-            }
-        }
-    }
+    readImage_.clear();
+    readScale_ = 1.0f;
+    if (!readRules().read(*this, element)) return false;
+    const std::string imageName = readImage_;
     if (!isValidDistanceUnit(Units)) {
         Log::error("Units %d of target image %s is not a distance unit; feet are used", Units, imageName.c_str());
         Units = UnitFeet;
@@ -434,7 +422,7 @@ bool Target::load(const tinyxml2::XMLElement* element) {
         return false;
     }
     if (Name.empty()) Name = randomTargetName();
-    if (scaleRead && scaleValue != 1.0f) Distance = scale->shooterDistance / scaleValue;
+    if (readScale_ != 1.0f) Distance = scale->shooterDistance / readScale_;
     if (scale) scale->setDistance(feetForDistance(Distance));
     updateBounds();
     return true;

@@ -13,6 +13,8 @@
 #include "coursefile/TargetEvent.h"
 
 class TargetScale;
+template <typename Owner>
+class CourseElementTable;
 
 namespace editor {
 
@@ -119,6 +121,12 @@ private:
     std::unique_ptr<LineBatch> lineBatch_;
     std::weak_ptr<OffscreenRenderer> context_;  // the renderer whose picture we draw into (not owned)
     mutable int32_t loggedBadUnits_ = 1;
+
+    // How the target element's children are read, and what is read for use
+    // after them: the image name and a usable size factor (1 when none).
+    static const CourseElementTable<Target>& readRules();
+    std::string readImage_;
+    float readScale_ = 1.0f;
 };
 
 }  // namespace editor

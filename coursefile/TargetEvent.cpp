@@ -1,5 +1,6 @@
 #include "coursefile/TargetEvent.h"
 
+#include "common/CourseElementTable.h"
 #include "common/CourseXml.h"
 #include "coursefile/CourseFileFormat.h"
 
@@ -21,23 +22,63 @@ bool TargetEvent::operator==(const TargetEvent& o) const {
 }
 
 void readMoveKey(const tinyxml2::XMLElement* element, MoveEvent& key) {
-    for (auto* c = firstCourseChild(element); c; c = nextCourseChild(c)) {
-        if (courseNameIs(c, "StartTime")) key.StartTime = courseReal(c);
-        else if (courseNameIs(c, "EndTime")) key.EndTime = courseReal(c);
-        else if (courseNameIs(c, "StartX")) key.StartX = courseReal(c);
-        else if (courseNameIs(c, "StartY")) key.StartY = courseReal(c);
-        else if (courseNameIs(c, "EndX")) key.EndX = courseReal(c);
-        else if (courseNameIs(c, "EndY")) key.EndY = courseReal(c);
-    }
+    using Rules = CourseElementTable<MoveEvent>;
+    static const Rules rules{
+        Rules::field("StartTime", &MoveEvent::StartTime, courseReal),
+        Rules::field("EndTime", &MoveEvent::EndTime, courseReal),
+        Rules::field("StartX", &MoveEvent::StartX, courseReal),
+        Rules::field("StartY", &MoveEvent::StartY, courseReal),
+        Rules::field("EndX", &MoveEvent::EndX, courseReal),
+        Rules::field("EndY", &MoveEvent::EndY, courseReal),
+    };
+    rules.read(key, element);
 }
 
 void readDistanceKey(const tinyxml2::XMLElement* element, DistanceEvent& key) {
-    for (auto* c = firstCourseChild(element); c; c = nextCourseChild(c)) {
-        if (courseNameIs(c, "StartTime")) key.StartTime = courseReal(c);
-        else if (courseNameIs(c, "EndTime")) key.EndTime = courseReal(c);
-        else if (courseNameIs(c, "StartDistance")) key.StartDistance = courseReal(c);
-        else if (courseNameIs(c, "EndDistance")) key.EndDistance = courseReal(c);
-    }
+    using Rules = CourseElementTable<DistanceEvent>;
+    static const Rules rules{
+        Rules::field("StartTime", &DistanceEvent::StartTime, courseReal),
+        Rules::field("EndTime", &DistanceEvent::EndTime, courseReal),
+        Rules::field("StartDistance", &DistanceEvent::StartDistance, courseReal),
+        Rules::field("EndDistance", &DistanceEvent::EndDistance, courseReal),
+    };
+    rules.read(key, element);
+}
+
+namespace {
+bool addMoveKey(TargetEvent& event, const tinyxml2::XMLElement* element) {
+    MoveEvent key;
+    readMoveKey(element, key);
+    event.MoveEvents.push_back(key);
+    return true;
+}
+
+bool addDistanceKey(TargetEvent& event, const tinyxml2::XMLElement* element) {
+    DistanceEvent key;
+    readDistanceKey(element, key);
+    event.DistanceEvents.push_back(key);
+    return true;
+}
+}  // namespace
+
+void readTargetEvent(const tinyxml2::XMLElement* element, TargetEvent& event) {
+    using Rules = CourseElementTable<TargetEvent>;
+    // Each key list keeps its own keys only; a distance key may also be named
+    // "ScaleEvent".
+    static const Rules moveKeys{Rules::custom("MoveEvent", addMoveKey)};
+    static const Rules distanceKeys{
+        Rules::custom("DistanceEvent", addDistanceKey),
+        Rules::custom("ScaleEvent", addDistanceKey),
+    };
+    static const Rules rules{
+        Rules::field("StartTime", &TargetEvent::StartTime, courseReal),
+        Rules::field("EndTime", &TargetEvent::EndTime, courseReal),
+        Rules::custom("MoveEvents",
+                      [](TargetEvent& e, const tinyxml2::XMLElement* child) { return moveKeys.read(e, child); }),
+        Rules::custom("DistanceEvents",
+                      [](TargetEvent& e, const tinyxml2::XMLElement* child) { return distanceKeys.read(e, child); }),
+    };
+    rules.read(event, element);
 }
 
 void writeTargetEvent(CourseOutput out, const std::string& indent, const TargetEvent& event) {

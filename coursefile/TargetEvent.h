@@ -41,6 +41,8 @@ struct TargetEvent {
 // its children, starting from the key's defaults.
 void readMoveKey(const tinyxml2::XMLElement* element, MoveEvent& key);
 void readDistanceKey(const tinyxml2::XMLElement* element, DistanceEvent& key);
+// A "TargetEvent" element: its window and its key lists, added to event.
+void readTargetEvent(const tinyxml2::XMLElement* element, TargetEvent& event);
 
 // Writes one "TargetEvent" container at indent; raises CourseWriteError on a short write.
 void writeTargetEvent(CourseOutput out, const std::string& indent, const TargetEvent& event);
