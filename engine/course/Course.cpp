@@ -5,6 +5,7 @@
 
 #include <tinyxml2.h>
 
+#include "common/CourseElementTable.h"
 #include "common/CourseXml.h"
 #include "common/File.h"
 #include "common/Log.h"
@@ -69,6 +70,55 @@ bool Course::init() {
     return true;
 }
 
+const CourseElementTable<Course>& Course::readRules() {
+    using Rules = CourseElementTable<Course>;
+    static const Rules rules{
+        Rules::field("Name", &Course::name_, courseText),
+        Rules::field("Version", &Course::version_, courseText),
+        Rules::field("Description", &Course::description_, courseText),
+        Rules::field("LightingCondition", &Course::lightingCondition_, courseText),
+        Rules::field("RangeCard", &Course::rangeCard_, courseText),
+        // Media that is not there (a file or a folder of pictures) is left out.
+        Rules::custom("Media",
+                      [](Course& course, const tinyxml2::XMLElement* child) {
+                          const std::string text = courseText(child);
+                          const std::string mediaPath = pathInFolder(kMediaFolder, text);
+                          if (!text.empty() && !mediaPath.empty() &&
+                              (directoryExists(mediaPath) || fileExists(mediaPath, true))) {
+                              course.media_ = text;
+                          }
+                          return true;
+                      }),
+        Rules::field("PassingScore", &Course::passingScore_, courseInt),
+        Rules::field("ScoreCondition", &Course::scoreCondition_, courseInt),
+        Rules::custom("Rating",
+                      [](Course& course, const tinyxml2::XMLElement* child) {
+                          auto rating = Rating::create(child);
+                          if (!rating) return false;
+                          course.ratings_.push_back(rating);
+                          return true;
+                      }),
+        Rules::field("RatingCondition", &Course::ratingCondition_, courseInt),
+        // Older courses name their shooter count: read (a malformed one is
+        // logged) and not used.
+        Rules::custom("Shooters",
+                      [](Course&, const tinyxml2::XMLElement* child) {
+                          (void)courseInt(child);
+                          return true;
+                      }),
+        Rules::custom("Stages",
+                      [](Course& course, const tinyxml2::XMLElement* child) {
+                          course.stageManager_ = StageManager::createFromXml(child);
+                          if (!course.stageManager_) {
+                              Log::error("Unable to create stage manager");
+                              return false;
+                          }
+                          return true;
+                      }),
+    };
+    return rules;
+}
+
 bool Course::load(const std::string& path) {
     // The targets and their lane copies read each shared file once.
     TargetFileCache files;
@@ -78,38 +128,9 @@ bool Course::load(const std::string& path) {
     if (loadCourseXml(path, doc) != CourseXmlStatus::Ok) return false;
     const tinyxml2::XMLElement* root = courseRootElement(doc);
     if (!root) return false;
-    bool hasMedia = false;
-    for (const tinyxml2::XMLElement* child = firstCourseChild(root); child; child = nextCourseChild(child)) {
-        const std::string name = child->Name();
-        const std::string text = courseText(child);
-        if (name == "Name") name_ = text;
-        else if (name == "Version") version_ = text;
-        else if (name == "Description") description_ = text;
-        else if (name == "LightingCondition") lightingCondition_ = text;
-        else if (name == "RangeCard") rangeCard_ = text;
-        else if (name == "Media") {
-            const std::string mediaPath = pathInFolder(kMediaFolder, text);
-            if (!text.empty() && !mediaPath.empty() && (directoryExists(mediaPath) || fileExists(mediaPath, true))) {
-                media_ = text;
-                hasMedia = true;
-            }
-        } else if (name == "PassingScore") passingScore_ = convertStringToInt(text, 0);
-        else if (name == "ScoreCondition") scoreCondition_ = convertStringToInt(text, 0);
-        else if (name == "Rating") {
-            auto rating = Rating::create(child);
-            if (!rating) return false;
-            ratings_.push_back(rating);
-        } else if (name == "RatingCondition") ratingCondition_ = convertStringToInt(text, 0);
-        else if (name == "Shooters") (void)convertStringToInt(text, 0);
-        else if (name == "Stages") {
-            stageManager_ = StageManager::createFromXml(child);
-            if (!stageManager_) {
-                Log::error("Unable to create stage manager");
-                return false;
-            }
-        }
-    }
-    if (hasMedia) {
+    if (!readRules().read(*this, root)) return false;
+    // A fresh course has no media until a usable "Media" element names it.
+    if (!media_.empty()) {
         if (!createMedia()) return false;
     } else {
         if (!stageManager_) {

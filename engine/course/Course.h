@@ -13,6 +13,8 @@
 
 class Rating;
 class SoundList;
+template <typename Owner>
+class CourseElementTable;
 
 namespace player {
 
@@ -115,6 +117,8 @@ public:
 
 private:
     Course() = default;
+    // How the course element's children are read.
+    static const CourseElementTable<Course>& readRules();
     std::shared_ptr<CourseMediaViewer> mediaViewer_;
     std::shared_ptr<RangeCardPrinter> printer_;
     std::string name_;

@@ -2,35 +2,54 @@
 
 #include <tinyxml2.h>
 
+#include "common/CourseElementTable.h"
 #include "common/Strings.h"
 #include "engine/app/AppCore.h"
 
 namespace player {
 
+namespace {
+
+// The value of the element's first child node as it stands, whatever its kind.
+std::string firstChildValue(const tinyxml2::XMLElement* element) {
+    const char* raw = element->FirstChild()->Value();
+    return raw ? raw : "";
+}
+
+void setColour(float (&colour)[3], uint32_t rgb) {
+    colour[0] = static_cast<float>((rgb >> 16) & 0xFF) / 255.0f;
+    colour[1] = static_cast<float>((rgb >> 8) & 0xFF) / 255.0f;
+    colour[2] = static_cast<float>(rgb & 0xFF) / 255.0f;
+}
+
+}  // namespace
+
+const CourseElementTable<Instructions>& Instructions::readRules() {
+    using Rules = CourseElementTable<Instructions>;
+    static const Rules rules{
+        Rules::custom("Instruction",
+                      [](Instructions& list, const tinyxml2::XMLElement* child) {
+                          auto line = Instruction::create(firstChildValue(child));
+                          if (!line) return false;
+                          list.instructions.push_back(line);
+                          return true;
+                      }),
+        Rules::field("InstructionDelay", &Instructions::delay,
+                     [](const tinyxml2::XMLElement* child) { return convertStringToFloat(firstChildValue(child), 0.0f); }),
+        Rules::custom("InstructionColor",
+                      [](Instructions& list, const tinyxml2::XMLElement* child) {
+                          setColour(list.colour, convertHexStringToUnsigned32(firstChildValue(child), 0));
+                          return true;
+                      }),
+    };
+    return rules;
+}
+
 std::shared_ptr<Instructions> Instructions::create(const tinyxml2::XMLElement* element) {
     std::shared_ptr<Instructions> list(new Instructions());
-    uint32_t colourValue = 0xFFFFFF;
-    if (element) {
-        for (const tinyxml2::XMLNode* node = element->FirstChild(); node; node = node->NextSibling()) {
-            const tinyxml2::XMLElement* child = node->ToElement();
-            if (!child || !child->FirstChild()) continue;
-            const char* raw = child->FirstChild()->Value();
-            std::string text = raw ? raw : "";
-            std::string name = child->Name();
-            if (name == "Instruction") {
-                auto line = Instruction::create(text);
-                if (!line) return nullptr;
-                list->instructions.push_back(line);
-            } else if (name == "InstructionDelay") {
-                list->delay = convertStringToFloat(text, 0.0f);
-            } else if (name == "InstructionColor") {
-                colourValue = convertHexStringToUnsigned32(text, 0);
-            }
-        }
-    }
-    list->colour[0] = static_cast<float>((colourValue >> 16) & 0xFF) / 255.0f;
-    list->colour[1] = static_cast<float>((colourValue >> 8) & 0xFF) / 255.0f;
-    list->colour[2] = static_cast<float>(colourValue & 0xFF) / 255.0f;
+    // White unless the list names its colour.
+    setColour(list->colour, 0xFFFFFF);
+    if (element && !readRules().read(*list, element)) return nullptr;
     list->visible = !list->instructions.empty();
     return list;
 }

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+template <typename Owner>
+class CourseElementTable;
+
 namespace tinyxml2 {
 class XMLElement;
 }
@@ -41,6 +44,8 @@ public:
 
 private:
     Instructions() = default;
+    // How the instructions element's children are read.
+    static const CourseElementTable<Instructions>& readRules();
 };
 
 }  // namespace player

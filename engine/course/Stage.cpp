@@ -2,6 +2,7 @@
 
 #include <tinyxml2.h>
 
+#include "common/CourseElementTable.h"
 #include "common/CourseXml.h"
 #include "common/Strings.h"
 #include "common/Options.h"
@@ -135,33 +136,40 @@ void Stage::layoutLanes() {
     }
 }
 
+const CourseElementTable<Stage>& Stage::readRules() {
+    using Rules = CourseElementTable<Stage>;
+    static const Rules rules{
+        Rules::field("Name", &Stage::name_, courseText),
+        Rules::field("ParTime", &Stage::parTime_, courseInt),
+        Rules::field("RoundLimit", &Stage::roundLimit_, courseInt),
+        Rules::field("BackgroundName", &Stage::backgroundName_, courseText),
+        // A list without lines is no list: the stage then shows the instruction dialog.
+        Rules::custom("Instructions",
+                      [](Stage& stage, const tinyxml2::XMLElement* child) {
+                          auto list = Instructions::create(child);
+                          if (!list) return false;
+                          stage.instructions_ = list->lineCount() > 0 ? list : nullptr;
+                          return true;
+                      }),
+        // Lane 0 reads the targets; every lane gets its copy of them.
+        Rules::custom("Targets",
+                      [](Stage& stage, const tinyxml2::XMLElement* child) {
+                          auto lane0 = TargetManager::createFromXml(child, 0);
+                          if (!lane0) return false;
+                          for (int i = 0; i < stage.laneCount_; ++i) {
+                              auto manager = TargetManager::createForLane(i, *lane0);
+                              if (!manager) return false;
+                              stage.targetManagers_[static_cast<size_t>(i)] = manager;
+                          }
+                          stage.targetCount = static_cast<int>(lane0->targets().size());
+                          return true;
+                      }),
+    };
+    return rules;
+}
+
 bool Stage::load(const tinyxml2::XMLElement* stageElement) {
-    for (const tinyxml2::XMLElement* child = stageElement ? firstCourseChild(stageElement) : nullptr; child;
-         child = nextCourseChild(child)) {
-        const std::string name = child->Name();
-        if (name == "Name") {
-            name_ = courseText(child);
-        } else if (name == "ParTime") {
-            parTime_ = convertStringToInt(courseText(child), 0);
-        } else if (name == "RoundLimit") {
-            roundLimit_ = convertStringToInt(courseText(child), 0);
-        } else if (name == "BackgroundName") {
-            backgroundName_ = courseText(child);
-        } else if (name == "Instructions") {
-            auto list = Instructions::create(child);
-            if (!list) return false;
-            instructions_ = list->lineCount() > 0 ? list : nullptr;
-        } else if (name == "Targets") {
-            auto lane0 = TargetManager::createFromXml(child, 0);
-            if (!lane0) return false;
-            for (int i = 0; i < laneCount_; ++i) {
-                auto manager = TargetManager::createForLane(i, *lane0);
-                if (!manager) return false;
-                targetManagers_[static_cast<size_t>(i)] = manager;
-            }
-            targetCount = static_cast<int>(lane0->targets().size());
-        }
-    }
+    if (stageElement && !readRules().read(*this, stageElement)) return false;
     if (!instructions_) {
         if (auto display = getDisplay()) display->clearInstructionText();
     }

@@ -12,6 +12,9 @@
 
 #include "engine/course/CourseTypes.h"
 
+template <typename Owner>
+class CourseElementTable;
+
 namespace tinyxml2 {
 class XMLElement;
 }
@@ -127,6 +130,8 @@ public:
 
 private:
     Stage() = default;
+    // How the stage element's children are read.
+    static const CourseElementTable<Stage>& readRules();
     std::array<std::shared_ptr<TargetManager>, kLanes> targetManagers_;
     float shootingTime_ = 0.0f;
     std::array<LaneArea, kLanes> laneAreas_{};

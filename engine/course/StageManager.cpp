@@ -2,6 +2,7 @@
 
 #include <tinyxml2.h>
 
+#include "common/CourseElementTable.h"
 #include "common/CourseXml.h"
 #include "common/LightingConditions.h"
 #include "common/Log.h"
@@ -103,16 +104,26 @@ void StageManager::layoutLanes() {
     barTargets_[5] = FloatRect{float(kVirtualWidth) - halfW, 0.0f, float(kVirtualWidth), float(kVirtualHeight)};
 }
 
+const CourseElementTable<StageManager>& StageManager::readRules() {
+    using Rules = CourseElementTable<StageManager>;
+    static const Rules rules{
+        Rules::custom("Background",
+                      [](StageManager& manager, const tinyxml2::XMLElement* child) {
+                          manager.background_ = Background::createFromXml(child);
+                          return manager.background_ != nullptr;
+                      }),
+        // A stage that cannot be read is left out.
+        Rules::custom("Stage",
+                      [](StageManager& manager, const tinyxml2::XMLElement* child) {
+                          if (auto stage = Stage::create(child)) manager.stages_.push_back(stage);
+                          return true;
+                      }),
+    };
+    return rules;
+}
+
 bool StageManager::load(const tinyxml2::XMLElement* stagesElement) {
-    for (const tinyxml2::XMLElement* child = stagesElement ? firstCourseChild(stagesElement) : nullptr; child;
-         child = nextCourseChild(child)) {
-        if (courseNameIs(child, "Background")) {
-            background_ = Background::createFromXml(child);
-            if (!background_) return false;
-        } else if (courseNameIs(child, "Stage")) {
-            if (auto stage = Stage::create(child)) stages_.push_back(stage);
-        }
-    }
+    if (stagesElement && !readRules().read(*this, stagesElement)) return false;
     current_ = 0;
     reviewDelay_ = 0.5f;
     stoppedByStation = false;

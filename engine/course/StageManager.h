@@ -12,6 +12,9 @@
 #include "engine/course/CourseTypes.h"
 #include "engine/course/Stage.h"
 
+template <typename Owner>
+class CourseElementTable;
+
 namespace tinyxml2 {
 class XMLElement;
 }
@@ -76,6 +79,8 @@ public:
 
 private:
     StageManager() = default;
+    // How the stages element's children are read.
+    static const CourseElementTable<StageManager>& readRules();
     // The lane count that shots are divided by: the current stage's, else the setting.
     int laneCount() const;
     void prepareCurrentStage();

@@ -4,6 +4,7 @@
 
 #include <tinyxml2.h>
 
+#include "common/CourseElementTable.h"
 #include "common/CourseXml.h"
 #include "common/Strings.h"
 #include "common/File.h"
@@ -75,33 +76,41 @@ bool Target::createRenderer() {
     return true;
 }
 
+const CourseElementTable<Target>& Target::readRules() {
+    using Rules = CourseElementTable<Target>;
+    static const Rules rules{
+        // The image is loaded once every child is read (the folder follows the type).
+        Rules::field("Image", &Target::image_, courseText),
+        Rules::field("ScoreToken", &Target::scoreToken_, courseText),
+        Rules::field("Sound", &Target::hitSound_, courseText),
+        Rules::field("FaceSound", &Target::faceSound_, courseText),
+        Rules::field("X", &Target::x_, courseReal),
+        Rules::field("Y", &Target::y_, courseReal),
+        Rules::field("Scale", &Target::sizeScale_, courseReal),
+        Rules::field("Distance", &Target::distance_, courseReal),
+        Rules::field("Units", &Target::units_, courseInt),
+        Rules::field("InitialDelay", &Target::initialDelay_, courseReal),
+        Rules::field("ShowTime", &Target::showTime_, courseReal),
+        Rules::field("HitsToDisable", &Target::hitsToDisable_, courseInt),
+        Rules::custom("TargetAction",
+                      [](Target& target, const tinyxml2::XMLElement* child) {
+                          target.motionCode_ = courseInt(child);
+                          target.createAction();
+                          return true;
+                      }),
+        Rules::field("RepeatAction", &Target::repeatAction_, courseBool),
+        Rules::field("RepeatActionDelay", &Target::repeatActionDelay_, courseReal),
+        Rules::field("NoShoot", &Target::noShoot_, courseBool),
+        Rules::field("DisableScoring", &Target::disableScoring_, courseBool),
+        Rules::field("TargetType", &Target::object_,
+                     [](const tinyxml2::XMLElement* child) { return courseText(child) == "Object"; }),
+    };
+    return rules;
+}
+
 bool Target::readXml(const tinyxml2::XMLElement* element) {
-    std::string image;
-    for (const tinyxml2::XMLElement* child = element ? firstCourseChild(element) : nullptr; child;
-         child = nextCourseChild(child)) {
-        const std::string name = child->Name();
-        const std::string text = courseText(child);
-        if (name == "Image") image = text;
-        else if (name == "ScoreToken") scoreToken_ = text;
-        else if (name == "Sound") hitSound_ = text;
-        else if (name == "FaceSound") faceSound_ = text;
-        else if (name == "X") x_ = convertStringToFloat(text, 0.0f);
-        else if (name == "Y") y_ = convertStringToFloat(text, 0.0f);
-        else if (name == "Scale") sizeScale_ = convertStringToFloat(text, 0.0f);
-        else if (name == "Distance") distance_ = convertStringToFloat(text, 0.0f);
-        else if (name == "Units") units_ = convertStringToInt(text, 0);
-        else if (name == "InitialDelay") initialDelay_ = convertStringToFloat(text, 0.0f);
-        else if (name == "ShowTime") showTime_ = convertStringToFloat(text, 0.0f);
-        else if (name == "HitsToDisable") hitsToDisable_ = convertStringToInt(text, 0);
-        else if (name == "TargetAction") {
-            motionCode_ = convertStringToInt(text, 0);
-            createAction();
-        } else if (name == "RepeatAction") repeatAction_ = convertStringToBool(text, false);
-        else if (name == "RepeatActionDelay") repeatActionDelay_ = convertStringToFloat(text, 0.0f);
-        else if (name == "NoShoot") noShoot_ = convertStringToBool(text, false);
-        else if (name == "DisableScoring") disableScoring_ = convertStringToBool(text, false);
-        else if (name == "TargetType") object_ = (text == "Object");
-    }
+    if (element) readRules().read(*this, element);
+    const std::string image = image_;
     distance_ = distanceInFeet(distance_, units_);
     if (object_) {
         // Scenery: no motion, no hits.

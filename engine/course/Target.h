@@ -10,6 +10,9 @@
 
 #include "engine/course/CourseTypes.h"
 
+template <typename Owner>
+class CourseElementTable;
+
 namespace tinyxml2 {
 class XMLElement;
 }
@@ -92,6 +95,8 @@ private:
     Target() = default;
     bool createRenderer();
     bool readXml(const tinyxml2::XMLElement* element);
+    // How the target element's children are read.
+    static const CourseElementTable<Target>& readRules();
     bool copyFrom(const Target& source);
     void createAction();
     bool loadImage(const std::string& name);
