@@ -3,16 +3,15 @@
 #include "common/CourseXml.h"
 #include "common/Log.h"
 #include "coursefile/CourseFileFormat.h"
-#include "coursefile/EditorHooks.h"
-#include "coursefile/render/OffscreenRenderer.h"
-#include "coursefile/render/ResourceManager.h"
-#include "coursefile/render/SpriteBatch.h"
+#include "coursefile/DocumentHooks.h"
+#include "coursefile/SceneCanvas.h"
+#include "coursefile/SceneImages.h"
 
 namespace editor {
 
 std::shared_ptr<Background> Background::create() {
     std::shared_ptr<Background> background(new Background());
-    if (!background->initSpriteBatch()) return nullptr;
+    if (!background->initBrush()) return nullptr;
     return background;
 }
 
@@ -24,22 +23,14 @@ std::shared_ptr<Background> Background::createFromXml(const tinyxml2::XMLElement
 
 Background::~Background() = default;
 
-bool Background::initSpriteBatch() {
-    std::shared_ptr<OffscreenRenderer> renderer = getOffscreenRenderer();
-    if (!renderer) {
+bool Background::initBrush() {
+    std::shared_ptr<SceneCanvas> canvas = getSceneCanvas();
+    if (!canvas) {
         Log::error("Unable to get offscreen renderer");
         return false;
     }
-    if (!renderer->context()) {
-        Log::error("Unable to get offscreen renderer device context");
-        return false;
-    }
-    spriteBatch_ = SpriteBatch::create(renderer);
-    if (!spriteBatch_) {
-        Log::error("Unable to create background sprite batch.");
-        return false;
-    }
-    return true;
+    brush_ = canvas->createBrush(false);
+    return brush_ != nullptr;
 }
 
 bool Background::readXml(const tinyxml2::XMLElement* element) {
@@ -58,21 +49,21 @@ bool Background::readXml(const tinyxml2::XMLElement* element) {
 
 bool Background::loadImage() {
     const std::string path = std::string(kFolder) + imageName_;
-    std::shared_ptr<ResourceManager> resources = getResourceManager();
-    if (!resources) {
+    std::shared_ptr<SceneImages> images = getSceneImages();
+    if (!images) {
         Log::error("Resource Manager is invalid");
         return false;
     }
-    textureId_ = resources->loadImage(path);
+    textureId_ = images->loadImage(path);
     if (textureId_ == -1) {
         Log::error("Unable add background to resource manager");
         return false;
     }
-    if (!resources->getTexture(textureId_)) {
+    if (!images->hasImage(textureId_)) {
         Log::error("Unable to get texture resource");
         return false;
     }
-    destination_ = DestinationRect{0, 0, OffscreenRenderer::kWidth, OffscreenRenderer::kHeight};
+    destination_ = DestinationRect{0, 0, SceneCanvas::kWidth, SceneCanvas::kHeight};
     return true;
 }
 
@@ -86,17 +77,11 @@ bool Background::write(CourseOutput out, const std::string& indentation) const {
 }
 
 bool Background::draw() const {
-    if (!spriteBatch_ || textureId_ == -1) return false;
-    std::shared_ptr<ResourceManager> resources = getResourceManager();
-    if (!resources) return false;
-    std::shared_ptr<const QImage> texture = resources->getTexture(textureId_);
-    if (!texture) return false;
-    if (!spriteBatch_->begin(true)) return false;
-    const QRect dest(destination_.left, destination_.top, destination_.right - destination_.left,
-                     destination_.bottom - destination_.top);
-    spriteBatch_->draw(*texture, dest, QColor(255, 255, 255, 255));
-    spriteBatch_->end();
-    return true;
+    if (!brush_ || textureId_ == -1) return false;
+    std::shared_ptr<SceneImages> images = getSceneImages();
+    if (!images || !images->hasImage(textureId_)) return false;
+    return brush_->drawImage(textureId_, false, destination_.left, destination_.top, destination_.right,
+                             destination_.bottom);
 }
 
 }  // namespace editor

@@ -6,15 +6,13 @@
 #include <string>
 
 #include "coursefile/CourseOutput.h"
+#include "coursefile/SceneCanvas.h"
 
 namespace tinyxml2 {
 class XMLElement;
 }
 
 namespace editor {
-
-class SpriteBatch;
-class OffscreenRenderer;
 
 struct DestinationRect {
     int32_t left = 0;
@@ -27,14 +25,15 @@ class Background {
 public:
     static constexpr const char* kFolder = "Backgrounds/";
 
-    // A background with its sprite batch and no image; empty when the sprite
-    // batch cannot be made (no offscreen renderer yet).
+    // A background with its brush in the scene and no image; empty when the
+    // brush cannot be made (no scene picture yet).
     static std::shared_ptr<Background> create();
     // A background filled by readXml(); empty when either step fails.
     static std::shared_ptr<Background> createFromXml(const tinyxml2::XMLElement* element);
     ~Background();
 
-    bool initSpriteBatch();
+    // The background's brush in the scene; false (logged) without one.
+    bool initBrush();
     // Takes the "Image" child's name and loads it.
     bool readXml(const tinyxml2::XMLElement* element);
     // Loads "Backgrounds/" + the image name through the texture cache.
@@ -49,12 +48,12 @@ public:
     int32_t textureId() const { return textureId_; }
     void resetTexture() { textureId_ = -1; }
     const DestinationRect& destination() const { return destination_; }
-    bool hasSpriteBatch() const { return spriteBatch_ != nullptr; }
+    bool hasBrush() const { return brush_ != nullptr; }
 
 private:
     Background() = default;
 
-    std::unique_ptr<SpriteBatch> spriteBatch_;
+    std::unique_ptr<SceneCanvas::Brush> brush_;
     std::string imageName_;
     int32_t textureId_ = -1;
     DestinationRect destination_;

@@ -6,7 +6,7 @@
 #include "common/Log.h"
 #include "coursefile/CourseFileFormat.h"
 #include "coursefile/CourseNames.h"
-#include "coursefile/EditorHooks.h"
+#include "coursefile/DocumentHooks.h"
 #include "coursefile/Stage.h"
 #include "coursefile/StageManager.h"
 #include "coursefile/TargetManager.h"

@@ -3,7 +3,7 @@
 #include "common/CourseElementTable.h"
 #include "common/CourseXml.h"
 #include "coursefile/CourseFileFormat.h"
-#include "coursefile/EditorHooks.h"
+#include "coursefile/DocumentHooks.h"
 #include "coursefile/Instructions.h"
 #include "coursefile/TargetManager.h"
 

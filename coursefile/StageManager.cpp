@@ -4,10 +4,10 @@
 #include "common/CourseXml.h"
 #include "coursefile/Background.h"
 #include "coursefile/CourseFileFormat.h"
-#include "coursefile/EditorHooks.h"
+#include "coursefile/DocumentHooks.h"
+#include "coursefile/SceneCanvas.h"
 #include "coursefile/Stage.h"
 #include "coursefile/TargetManager.h"
-#include "coursefile/render/OffscreenRenderer.h"
 
 namespace editor {
 
@@ -171,9 +171,7 @@ bool StageManager::load(const tinyxml2::XMLElement* element) {
 void StageManager::renderCurrentStage() {
     // Cleared first, so that moved and deleted targets leave nothing behind on
     // a stage without a background.
-    if (std::shared_ptr<OffscreenRenderer> renderer = getOffscreenRenderer()) {
-        if (QImage* picture = renderer->context()) picture->fill(Qt::black);
-    }
+    if (std::shared_ptr<SceneCanvas> canvas = getSceneCanvas()) canvas->clear();
     if (background) background->draw();
     std::shared_ptr<Stage> stage = getCurrentStage();
     if (stage && stage->targets) stage->targets->draw();

@@ -10,17 +10,16 @@
 #include "common/File.h"
 #include "common/Log.h"
 #include "coursefile/CourseFileFormat.h"
-#include "coursefile/EditorHooks.h"
-#include "coursefile/render/OffscreenRenderer.h"
-#include "coursefile/render/ResourceManager.h"
-#include "coursefile/render/SpriteBatch.h"
+#include "coursefile/DocumentHooks.h"
+#include "coursefile/SceneCanvas.h"
+#include "coursefile/SceneImages.h"
 #include "geometry/TargetScale.h"
 
 namespace editor {
 
 namespace {
-constexpr float kSceneWidth = 1280.0f;
-constexpr float kSceneHeight = 720.0f;
+constexpr float kSceneWidth = static_cast<float>(SceneCanvas::kWidth);
+constexpr float kSceneHeight = static_cast<float>(SceneCanvas::kHeight);
 
 // Whole pixels of a scene coordinate, kept in a range that converts safely.
 int wholePixels(float v) {
@@ -76,41 +75,13 @@ std::shared_ptr<Target> Target::createFromXml(const tinyxml2::XMLElement* elemen
 }
 
 bool Target::initRendering() {
-    auto renderer = getOffscreenRenderer();
-    if (!renderer) {
+    std::shared_ptr<SceneCanvas> canvas = getSceneCanvas();
+    if (!canvas) {
         Log::error("Unable to get offscreen renderer");
         return false;
     }
-    if (!renderer->context()) {
-        Log::error("Unable to get offscreen renderer device context");
-        return false;
-    }
-    context_ = renderer;
-    spriteBatch_ = SpriteBatch::create(renderer);
-    if (!spriteBatch_) {
-        Log::error("Unable to create background sprite batch.");
-        return false;
-    }
-    if (!renderer->hasDevice()) {
-        Log::error("Unable to get offscreen renderer device");
-        return false;
-    }
-    if (!createLineBatch(*renderer)) {
-        Log::error("Unable to create primative batch");
-        return false;
-    }
-    return true;
-}
-
-bool Target::createLineBatch(OffscreenRenderer& renderer) {
-    auto shared = context_.lock();
-    if (!shared || shared.get() != &renderer) shared = getOffscreenRenderer();
-    lineBatch_ = shared ? LineBatch::create(shared) : nullptr;
-    if (!lineBatch_) {
-        Log::error("Unable to create primative sprite batch.");
-        return false;
-    }
-    return true;
+    brush_ = canvas->createBrush(true);
+    return brush_ != nullptr;
 }
 
 float Target::feetForDistance(float d) const {
@@ -127,10 +98,10 @@ float Target::feetForDistance(float d) const {
 float Target::distanceInFeet() const { return feetForDistance(Distance); }
 
 bool Target::loadSettings(const std::string& imageName) {
-    auto resources = getResourceManager();
-    if (!resources) return false;
+    auto images = getSceneImages();
+    if (!images) return false;
     const std::string path = std::string(isObject ? "Objects/" : "Targets/") + imageName;
-    textureId = resources->loadTargetImage(path);
+    textureId = images->loadTargetImage(path);
     if (textureId == -1) return false;
     Image = imageName;
     scale.reset();
@@ -270,9 +241,9 @@ bool Target::hitTest(int x, int y) const {
     const float u = (fx - std::trunc(bounds.left)) / w;
     const float v = (fy - std::trunc(bounds.top)) / h;
     if (textureId == -1) return true;
-    auto resources = getResourceManager();
-    if (!resources) return true;
-    const CachedImage* image = resources->findTargetImage(textureId);
+    auto images = getSceneImages();
+    if (!images) return true;
+    const ImagePixels* image = images->findTargetImage(textureId);
     if (!image || !image->pixels || image->width == 0 || image->height == 0) return true;
     const float lastColumn = static_cast<float>(image->width - 1);
     const float lastRow = static_cast<float>(image->height - 1);
@@ -285,33 +256,22 @@ bool Target::hitTest(int x, int y) const {
 
 void Target::draw() {
     if (textureId == -1) return;
-    auto resources = getResourceManager();
-    if (!resources) return;
-    std::shared_ptr<const QImage> texture = resources->getTargetTexture(textureId);
-    if (!texture) return;
+    auto images = getSceneImages();
+    if (!images || !images->findTargetImage(textureId)) return;
     const int left = wholePixels(bounds.left);
     const int top = wholePixels(bounds.top);
     const int right = wholePixels(bounds.left + bounds.width);
     const int bottom = wholePixels(bounds.top + bounds.height);
-    if (spriteBatch_ && spriteBatch_->begin(true)) {
-        spriteBatch_->draw(*texture, QRect(left, top, right - left, bottom - top));
-        spriteBatch_->end();
-    }
+    if (brush_) brush_->drawImage(textureId, true, left, top, right, bottom);
     if (selected) drawOutline();
 }
 
 void Target::drawOutline() {
-    if (!lineBatch_) return;
+    if (!brush_) return;
     const float l = bounds.left, t = bounds.top;
     const float r = bounds.left + bounds.width, b = bounds.top + bounds.height;
     if (!std::isfinite(l) || !std::isfinite(t) || !std::isfinite(r) || !std::isfinite(b)) return;
-    if (!lineBatch_->begin()) return;
-    const QColor red(255, 0, 0, 255);
-    lineBatch_->drawLine(l, t, r, t, red);
-    lineBatch_->drawLine(r, t, r, b, red);
-    lineBatch_->drawLine(r, b, l, b, red);
-    lineBatch_->drawLine(l, b, l, t, red);
-    lineBatch_->end();
+    brush_->drawOutline(l, t, r, b);
 }
 
 // Course file -------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <tinyxml2.h>
 
 #include "coursefile/CourseOutput.h"
+#include "coursefile/SceneCanvas.h"
 #include "coursefile/TargetEvent.h"
 
 class TargetScale;
@@ -18,9 +19,6 @@ class CourseElementTable;
 
 namespace editor {
 
-class SpriteBatch;
-class LineBatch;
-class OffscreenRenderer;
 
 struct TargetBounds {
     float left = 0.0f;
@@ -40,8 +38,8 @@ public:
     static std::shared_ptr<Target> createFromXml(const tinyxml2::XMLElement* element);
     ~Target();
 
+    // The target's brush in the scene; false (logged) without one.
     bool initRendering();
-    bool createLineBatch(OffscreenRenderer& renderer);
 
     // Loads "Targets/" (or "Objects/") + imageName and its size description.
     bool loadSettings(const std::string& imageName);
@@ -117,9 +115,7 @@ private:
     explicit Target(bool object);
     float feetForDistance(float d) const;
 
-    std::unique_ptr<SpriteBatch> spriteBatch_;
-    std::unique_ptr<LineBatch> lineBatch_;
-    std::weak_ptr<OffscreenRenderer> context_;  // the renderer whose picture we draw into (not owned)
+    std::unique_ptr<SceneCanvas::Brush> brush_;
     mutable int32_t loggedBadUnits_ = 1;
 
     // How the target element's children are read, and what is read for use

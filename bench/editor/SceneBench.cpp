@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "coursefile/Course.h"
-#include "coursefile/EditorHooks.h"
+#include "editor/render/EditorHooks.h"
 #include "coursefile/Stage.h"
 #include "coursefile/StageManager.h"
 #include "coursefile/TargetManager.h"

@@ -17,7 +17,7 @@
 #include "common/SoundList.h"
 #include "common/Strings.h"
 #include "common/Translations.h"
-#include "coursefile/EditorHooks.h"
+#include "coursefile/DocumentHooks.h"
 
 namespace editor {
 

@@ -9,7 +9,7 @@
 // translation dictionaries.
 #include <memory>
 
-#include "coursefile/EditorHooks.h"
+#include "editor/render/EditorHooks.h"
 #include "editor/app/BindableData.h"
 #include "platform/qtkit/Command.h"
 #include "platform/qtkit/LanguageList.h"

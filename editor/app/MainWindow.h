@@ -3,7 +3,7 @@
 // of "MainWindow.qml", one shown at a time, the shared dialogs, the quiet
 // update check at construction, and the commands on the selected target.
 // It is the course files' information dialog and archive dialogs.
-#include "coursefile/EditorHooks.h"
+#include "editor/render/EditorHooks.h"
 #include "coursefile/archive/CourseArchive.h"
 #include "platform/qtkit/MainWindowBase.h"
 

@@ -3,7 +3,7 @@
 #include "common/Log.h"
 #include "common/Strings.h"
 #include "coursefile/Course.h"
-#include "coursefile/EditorHooks.h"
+#include "editor/render/EditorHooks.h"
 #include "coursefile/Instructions.h"
 #include "coursefile/Stage.h"
 #include "coursefile/StageManager.h"

@@ -3,7 +3,7 @@
 #include "common/Rating.h"
 #include "common/Strings.h"
 #include "coursefile/Course.h"
-#include "coursefile/EditorHooks.h"
+#include "editor/render/EditorHooks.h"
 #include "editor/app/CourseDataObject.h"
 #include "editor/app/Editor.h"
 #include "editor/app/MainWindow.h"

@@ -6,7 +6,7 @@
 
 #include "common/Strings.h"
 #include "coursefile/Course.h"
-#include "coursefile/EditorHooks.h"
+#include "editor/render/EditorHooks.h"
 #include "coursefile/Stage.h"
 #include "coursefile/StageManager.h"
 #include "coursefile/Target.h"

@@ -6,7 +6,7 @@
 #include "common/SoundList.h"
 #include "common/Strings.h"
 #include "coursefile/Course.h"
-#include "coursefile/EditorHooks.h"
+#include "editor/render/EditorHooks.h"
 #include "coursefile/Target.h"
 #include "editor/app/CourseDataObject.h"
 #include "editor/app/Editor.h"

@@ -2,7 +2,7 @@
 
 #include "common/Translations.h"
 #include "coursefile/Course.h"
-#include "coursefile/EditorHooks.h"
+#include "editor/render/EditorHooks.h"
 #include "coursefile/Stage.h"
 #include "coursefile/StageManager.h"
 #include "coursefile/Target.h"

@@ -8,7 +8,7 @@
 
 #include "common/Log.h"
 #include "coursefile/Course.h"
-#include "coursefile/EditorHooks.h"
+#include "editor/render/EditorHooks.h"
 #include "editor/app/Editor.h"
 #include "editor/pages/StageEdit.h"
 #include "editor/scene/SceneView.h"

@@ -10,11 +10,11 @@
 
 #include "common/Log.h"
 #include "coursefile/Course.h"
-#include "coursefile/EditorHooks.h"
+#include "editor/render/EditorHooks.h"
 #include "coursefile/Stage.h"
 #include "coursefile/StageManager.h"
 #include "coursefile/TargetManager.h"
-#include "coursefile/render/OffscreenRenderer.h"
+#include "editor/render/OffscreenRenderer.h"
 #include "editor/app/Editor.h"
 #include "editor/pages/StageEdit.h"
 #include "editor/scene/MediaPreview.h"

@@ -12,7 +12,7 @@
 
 #include "common/CardPrint.h"
 #include "common/File.h"
-#include "coursefile/EditorHooks.h"
+#include "editor/render/EditorHooks.h"
 #include "coursefile/archive/CourseArchive.h"
 #include "tests/coursefile-catalog/CatalogFixture.h"
 #include "tests/support/TestSupport.h"

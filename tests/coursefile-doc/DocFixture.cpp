@@ -1,8 +1,8 @@
 #include "tests/coursefile-doc/DocFixture.h"
 
 #include "coursefile/Course.h"
-#include "coursefile/render/OffscreenRenderer.h"
-#include "coursefile/render/ResourceManager.h"
+#include "editor/render/OffscreenRenderer.h"
+#include "editor/render/ResourceManager.h"
 #include "geometry/TargetScale.h"
 
 namespace cfd {

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "coursefile/EditorHooks.h"
+#include "editor/render/EditorHooks.h"
 #include "tests/support/TestSupport.h"
 
 namespace editor {

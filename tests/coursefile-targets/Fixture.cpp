@@ -5,9 +5,9 @@
 #include <sys/stat.h>
 
 #include "common/Log.h"
-#include "coursefile/EditorHooks.h"
-#include "coursefile/render/OffscreenRenderer.h"
-#include "coursefile/render/ResourceManager.h"
+#include "editor/render/EditorHooks.h"
+#include "editor/render/OffscreenRenderer.h"
+#include "editor/render/ResourceManager.h"
 #include "geometry/TargetScale.h"
 
 #include <stb_image_write.h>

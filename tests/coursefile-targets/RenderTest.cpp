@@ -2,12 +2,12 @@
 // once, drawing targets and their selection outline.
 #include <gtest/gtest.h>
 
-#include "coursefile/EditorHooks.h"
+#include "editor/render/EditorHooks.h"
 #include "coursefile/Target.h"
 #include "coursefile/TargetManager.h"
-#include "coursefile/render/OffscreenRenderer.h"
-#include "coursefile/render/ResourceManager.h"
-#include "coursefile/render/SpriteBatch.h"
+#include "editor/render/OffscreenRenderer.h"
+#include "editor/render/ResourceManager.h"
+#include "editor/render/SpriteBatch.h"
 #include "tests/coursefile-targets/Fixture.h"
 
 using namespace cft;

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "coursefile/EditorHooks.h"
+#include "editor/render/EditorHooks.h"
 #include "coursefile/Target.h"
-#include "coursefile/render/ResourceManager.h"
+#include "editor/render/ResourceManager.h"
 #include "geometry/TargetScale.h"
 #include "tests/coursefile-targets/Fixture.h"
 

@@ -6,7 +6,7 @@
 #include "common/Rating.h"
 #include "common/ScoreTokenList.h"
 #include "coursefile/Course.h"
-#include "coursefile/EditorHooks.h"
+#include "editor/render/EditorHooks.h"
 #include "coursefile/Instructions.h"
 #include "coursefile/Stage.h"
 #include "coursefile/StageManager.h"

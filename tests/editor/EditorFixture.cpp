@@ -1,7 +1,7 @@
 #include "tests/editor/EditorFixture.h"
 
 #include "coursefile/Course.h"
-#include "coursefile/EditorHooks.h"
+#include "editor/render/EditorHooks.h"
 #include "editor/app/CourseDataObject.h"
 #include "editor/app/Editor.h"
 #include "platform/qtkit/Application.h"

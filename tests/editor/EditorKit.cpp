@@ -1,6 +1,6 @@
 #include "tests/editor/EditorKit.h"
 
-#include "coursefile/EditorHooks.h"
+#include "editor/render/EditorHooks.h"
 #include "editor/app/Editor.h"
 
 namespace edtest {

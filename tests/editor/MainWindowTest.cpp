@@ -1,7 +1,7 @@
 // The main window's page switch, its dialogs and the unsaved-change prompt.
 #include "tests/editor/EditorFixture.h"
 
-#include "coursefile/EditorHooks.h"
+#include "editor/render/EditorHooks.h"
 #include "platform/qtkit/Application.h"
 #include "platform/qtkit/Elements.h"
 

@@ -14,9 +14,9 @@
 
 #include <stb_image_write.h>
 
-#include "coursefile/EditorHooks.h"
-#include "coursefile/render/OffscreenRenderer.h"
-#include "coursefile/render/ResourceManager.h"
+#include "editor/render/EditorHooks.h"
+#include "editor/render/OffscreenRenderer.h"
+#include "editor/render/ResourceManager.h"
 #include "platform/gl/Image.h"
 #include "platform/print/Print.h"
 #include "tests/support/TestSupport.h"

@@ -11,9 +11,9 @@
 #include "common/Log.h"
 #include "common/MediaCtrl.h"
 #include "coursefile/Course.h"
-#include "coursefile/EditorHooks.h"
-#include "coursefile/render/OffscreenRenderer.h"
-#include "coursefile/render/ResourceManager.h"
+#include "editor/render/EditorHooks.h"
+#include "editor/render/OffscreenRenderer.h"
+#include "editor/render/ResourceManager.h"
 #include "tools/gen-sample-course/SampleCourse.h"
 
 int main(int argc, char** argv) {

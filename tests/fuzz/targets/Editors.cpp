@@ -3,9 +3,9 @@
 // the course editor decodes for its scene and its pick test.
 #include <memory>
 
-#include "coursefile/EditorHooks.h"
-#include "coursefile/render/OffscreenRenderer.h"
-#include "coursefile/render/ResourceManager.h"
+#include "editor/render/EditorHooks.h"
+#include "editor/render/OffscreenRenderer.h"
+#include "editor/render/ResourceManager.h"
 #include "sysedit/settings/QBal.h"
 #include "tests/fuzz/FuzzTargets.h"
 #include "tests/fuzz/Scratch.h"

@@ -1,6 +1,6 @@
-#include "coursefile/render/SpriteBatch.h"
+#include "editor/render/SpriteBatch.h"
 
-#include "coursefile/render/OffscreenRenderer.h"
+#include "editor/render/OffscreenRenderer.h"
 
 namespace editor {
 

@@ -15,43 +15,36 @@
 
 #include <QImage>
 
+#include "coursefile/ImagePixels.h"
+#include "coursefile/SceneImages.h"
+
 namespace editor {
 
-struct CachedImage {
+struct CachedImage : ImagePixels {
     // The texture, drawn by the sprite batch (Format_RGBA8888, shares the pixels).
     std::shared_ptr<const QImage> texture;
-    // width x height x 4 bytes, R, G, B, A per pixel, rows from the top.
-    std::shared_ptr<const uint8_t> pixels;
-    uint32_t width = 0;
-    uint32_t height = 0;
-
-    // Alpha byte of the pixel at (column, row); both must lie inside the image.
-    uint8_t alphaAt(uint32_t column, uint32_t row) const {
-        return pixels.get()[(static_cast<size_t>(row) * width + column) * 4 + 3];
-    }
-    // The pixel as a little-endian 32-bit word (alpha in the most significant byte).
-    uint32_t wordAt(uint32_t column, uint32_t row) const;
 };
 
-class ResourceManager {
+class ResourceManager : public SceneImages {
 public:
     static std::shared_ptr<ResourceManager> create();
-    ~ResourceManager();
+    ~ResourceManager() override;
     ResourceManager(const ResourceManager&) = delete;
     ResourceManager& operator=(const ResourceManager&) = delete;
 
     // Background image: texture id, -1 on failure ("Error loading image %s %08X.").
-    int loadImage(const std::string& path);
+    int loadImage(const std::string& path) override;
     // The texture stored under the id by loadImage, null when absent.
     std::shared_ptr<const QImage> getTexture(int id) const;
+    bool hasImage(int id) const override { return getTexture(id) != nullptr; }
 
     // Target or object image: texture id, -1 on failure ("Unable to load texture
     // image %s." or "Error loading image %s %08X.").
-    int loadTargetImage(const std::string& path);
+    int loadTargetImage(const std::string& path) override;
     // The texture stored under a target-image id, null when absent.
     std::shared_ptr<const QImage> getTargetTexture(int id) const;
     // The cache record of a target-image id, null when absent.
-    const CachedImage* findTargetImage(int id) const;
+    const CachedImage* findTargetImage(int id) const override;
     // Alias of findTargetImage (the cache record under any target-image id).
     const CachedImage* findTexture(int id) const { return findTargetImage(id); }
 

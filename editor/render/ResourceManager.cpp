@@ -1,12 +1,12 @@
-#include "coursefile/render/ResourceManager.h"
+#include "editor/render/ResourceManager.h"
 
 #include <utility>
 
 #include "common/File.h"
 #include "common/Log.h"
 #include "common/Strings.h"
-#include "coursefile/EditorHooks.h"
-#include "coursefile/render/OffscreenRenderer.h"
+#include "editor/render/EditorHooks.h"
+#include "editor/render/OffscreenRenderer.h"
 #include "platform/image/DecodedPicture.h"
 
 namespace editor {
@@ -56,12 +56,6 @@ bool rendererReady() {
     return renderer && renderer->hasDevice();
 }
 }  // namespace
-
-uint32_t CachedImage::wordAt(uint32_t column, uint32_t row) const {
-    const uint8_t* p = pixels.get() + (static_cast<size_t>(row) * width + column) * 4;
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
 
 std::shared_ptr<ResourceManager> ResourceManager::create() {
     return std::shared_ptr<ResourceManager>(new ResourceManager());

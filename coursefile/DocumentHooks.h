@@ -1,16 +1,16 @@
 #pragma once
 // What the course document needs of the course editor application: the edit
-// flags, the information dialog, the view model's collections, the program-wide
-// texture cache and offscreen renderer, and a question to the current course.
-// The application installs the real ends; tests install fakes.
+// flags, the information dialog, the view model's collections, the scene's
+// images and picture, and a question to the current course. The application
+// installs the real ends; tests install fakes.
 #include <functional>
 #include <memory>
 #include <string>
 
 namespace editor {
 
-class ResourceManager;
-class OffscreenRenderer;
+class SceneCanvas;
+class SceneImages;
 
 // Edit flags ----------------------------------------------------------------------
 // The course has changes that are not saved.
@@ -54,12 +54,12 @@ public:
 void setCourseViewModel(CourseViewModel* viewModel);
 CourseViewModel* getCourseViewModel();
 
-// Program-wide rendering objects --------------------------------------------------------
+// The scene's images and picture ------------------------------------------------------
 // Held weakly: the application's core owns them and releases them in its own order.
-void setResourceManager(const std::shared_ptr<ResourceManager>& manager);
-std::shared_ptr<ResourceManager> getResourceManager();
-void setOffscreenRenderer(const std::shared_ptr<OffscreenRenderer>& renderer);
-std::shared_ptr<OffscreenRenderer> getOffscreenRenderer();
+void setSceneImages(const std::shared_ptr<SceneImages>& images);
+std::shared_ptr<SceneImages> getSceneImages();
+void setSceneCanvas(const std::shared_ptr<SceneCanvas>& canvas);
+std::shared_ptr<SceneCanvas> getSceneCanvas();
 
 // Current course --------------------------------------------------------------------------
 // Answers whether a current course exists (return true) and, in useDefault, whether
@@ -70,7 +70,7 @@ void setCurrentCourseScreenQuery(CurrentCourseScreenQuery query);
 // current course uses the default screen size (also yes without a current course).
 bool readScreenSettingsForCurrentCourse();
 
-// Forgets every hook and clears the flags (for tests and shutdown).
-void resetEditorHooks();
+// Forgets every hook of the document and clears the flags.
+void resetDocumentHooks();
 
 }  // namespace editor

@@ -14,17 +14,19 @@
 #include <QImage>
 #include <QRect>
 
+#include "coursefile/SceneCanvas.h"
+
 namespace editor {
 
-class OffscreenRenderer {
+class OffscreenRenderer : public SceneCanvas, public std::enable_shared_from_this<OffscreenRenderer> {
 public:
-    static constexpr int kWidth = 1280;
-    static constexpr int kHeight = 720;
+    static constexpr int kWidth = SceneCanvas::kWidth;
+    static constexpr int kHeight = SceneCanvas::kHeight;
     // The format of the render and staging images (and of the scene view's copy).
     static constexpr QImage::Format kFormat = QImage::Format_RGBA8888_Premultiplied;
 
     OffscreenRenderer() = default;
-    ~OffscreenRenderer();
+    ~OffscreenRenderer() override;
     OffscreenRenderer(const OffscreenRenderer&) = delete;
     OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
 
@@ -49,6 +51,12 @@ public:
     // The copy the scene view reads (null before create()).
     const QImage* stagingTexture() const { return staging_.get(); }
     QRect viewport() const { return viewport_; }
+
+    // A sprite batch, and with outline a line batch, drawing into this picture;
+    // empty (logged) when either cannot be made.
+    std::unique_ptr<Brush> createBrush(bool outline) override;
+    // Paints the render image black (nothing before create()).
+    void clear() override;
 
 private:
     bool deviceReady_ = false;

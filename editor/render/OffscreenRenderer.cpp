@@ -1,8 +1,9 @@
-#include "coursefile/render/OffscreenRenderer.h"
+#include "editor/render/OffscreenRenderer.h"
 
 #include <cstring>
 
 #include "common/Log.h"
+#include "editor/render/SceneBrush.h"
 
 namespace editor {
 
@@ -56,6 +57,14 @@ void OffscreenRenderer::flushAndCopy() {
 void OffscreenRenderer::copyToStaging() {
     if (!renderTarget_ || !staging_ || !renderTexture_) return;
     std::memcpy(staging_->bits(), renderTexture_->constBits(), static_cast<size_t>(renderTexture_->sizeInBytes()));
+}
+
+std::unique_ptr<SceneCanvas::Brush> OffscreenRenderer::createBrush(bool outline) {
+    return SceneBrush::create(shared_from_this(), outline);
+}
+
+void OffscreenRenderer::clear() {
+    if (QImage* picture = context()) picture->fill(Qt::black);
 }
 
 }  // namespace editor

@@ -1,7 +1,7 @@
-#include "coursefile/EditorHooks.h"
+#include "coursefile/DocumentHooks.h"
 
-#include "coursefile/render/OffscreenRenderer.h"
-#include "coursefile/render/ResourceManager.h"
+#include "coursefile/SceneCanvas.h"
+#include "coursefile/SceneImages.h"
 
 namespace editor {
 
@@ -12,8 +12,8 @@ bool uiRefreshing = false;
 namespace {
 InfoDialog* gInfoDialog = nullptr;
 CourseViewModel* gViewModel = nullptr;
-std::weak_ptr<ResourceManager> gResourceManager;
-std::weak_ptr<OffscreenRenderer> gRenderer;
+std::weak_ptr<SceneImages> gImages;
+std::weak_ptr<SceneCanvas> gCanvas;
 CurrentCourseScreenQuery gScreenQuery;
 }  // namespace
 
@@ -36,10 +36,10 @@ bool showInfo(const std::string& message, const std::string& caption) {
 void setCourseViewModel(CourseViewModel* viewModel) { gViewModel = viewModel; }
 CourseViewModel* getCourseViewModel() { return gViewModel; }
 
-void setResourceManager(const std::shared_ptr<ResourceManager>& manager) { gResourceManager = manager; }
-std::shared_ptr<ResourceManager> getResourceManager() { return gResourceManager.lock(); }
-void setOffscreenRenderer(const std::shared_ptr<OffscreenRenderer>& renderer) { gRenderer = renderer; }
-std::shared_ptr<OffscreenRenderer> getOffscreenRenderer() { return gRenderer.lock(); }
+void setSceneImages(const std::shared_ptr<SceneImages>& images) { gImages = images; }
+std::shared_ptr<SceneImages> getSceneImages() { return gImages.lock(); }
+void setSceneCanvas(const std::shared_ptr<SceneCanvas>& canvas) { gCanvas = canvas; }
+std::shared_ptr<SceneCanvas> getSceneCanvas() { return gCanvas.lock(); }
 
 void setCurrentCourseScreenQuery(CurrentCourseScreenQuery query) { gScreenQuery = std::move(query); }
 
@@ -50,14 +50,14 @@ bool readScreenSettingsForCurrentCourse() {
     return !useDefault;
 }
 
-void resetEditorHooks() {
+void resetDocumentHooks() {
     courseModified = false;
     sceneDirty = false;
     uiRefreshing = false;
     gInfoDialog = nullptr;
     gViewModel = nullptr;
-    gResourceManager.reset();
-    gRenderer.reset();
+    gImages.reset();
+    gCanvas.reset();
     gScreenQuery = nullptr;
 }
 
