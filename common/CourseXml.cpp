@@ -43,6 +43,12 @@ uint32_t courseColorFromFloats(float r, float g, float b) {
     return channel(r) * 65536u + channel(g) * 256u + channel(b);
 }
 
+void courseColorToFloats(uint32_t rgb, float& r, float& g, float& b) {
+    r = static_cast<float>((rgb >> 16) & 0xFF) / 255.0f;
+    g = static_cast<float>((rgb >> 8) & 0xFF) / 255.0f;
+    b = static_cast<float>(rgb & 0xFF) / 255.0f;
+}
+
 std::string courseValueLine(const std::string& indent, const char* tag, const std::string& text) {
     std::string line;
     const std::string escaped = escapeCourseText(text);

@@ -27,6 +27,8 @@ std::string formatCourseBool(bool value);
 std::string formatCourseColor(uint32_t rgb);
 // R, G and B in 0..1, each times 255 truncated toward zero (clamped to 0..255).
 uint32_t courseColorFromFloats(float r, float g, float b);
+// The channels of RRGGBB, each byte / 255.
+void courseColorToFloats(uint32_t rgb, float& r, float& g, float& b);
 
 // One value line: indentation, start tag, value, end tag, line end. The text form
 // escapes the value; an empty value gives the empty element.

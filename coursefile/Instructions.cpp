@@ -55,9 +55,7 @@ namespace {
 // RRGGBB as the colour's channels; opaque.
 InstructionColour colourFromRgb(uint32_t rgb) {
     InstructionColour colour;
-    colour.red = static_cast<float>((rgb >> 16) & 0xFF) / 255.0f;
-    colour.green = static_cast<float>((rgb >> 8) & 0xFF) / 255.0f;
-    colour.blue = static_cast<float>(rgb & 0xFF) / 255.0f;
+    courseColorToFloats(rgb, colour.red, colour.green, colour.blue);
     colour.alpha = 1.0f;
     return colour;
 }

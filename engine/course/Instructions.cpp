@@ -3,6 +3,7 @@
 #include <tinyxml2.h>
 
 #include "common/CourseElementTable.h"
+#include "common/CourseXml.h"
 #include "common/Strings.h"
 #include "engine/app/AppCore.h"
 
@@ -16,11 +17,7 @@ std::string firstChildValue(const tinyxml2::XMLElement* element) {
     return raw ? raw : "";
 }
 
-void setColour(float (&colour)[3], uint32_t rgb) {
-    colour[0] = static_cast<float>((rgb >> 16) & 0xFF) / 255.0f;
-    colour[1] = static_cast<float>((rgb >> 8) & 0xFF) / 255.0f;
-    colour[2] = static_cast<float>(rgb & 0xFF) / 255.0f;
-}
+void setColour(float (&colour)[3], uint32_t rgb) { courseColorToFloats(rgb, colour[0], colour[1], colour[2]); }
 
 }  // namespace
 
