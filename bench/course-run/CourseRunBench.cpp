@@ -69,7 +69,7 @@ struct Engine {
         cwd = std::make_unique<testsupport::ScopedCwd>(testsupport::copyDataTree(dir));
         context = platform::HeadlessContext::create(1280, 720);
         if (!context) return;
-        programFlags = kFlagTestMode;
+        setSharedValue(&SharedValues::programFlags, kFlagTestMode);
         setWindowSize(1280, 720);
         if (!engineInit()) return;
         setShooterCount(5);

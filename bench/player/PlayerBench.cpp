@@ -39,7 +39,7 @@ struct Engine {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         context = platform::HeadlessContext::create(1280, 720);
         if (!context) return;
-        programFlags = kFlagTestMode;
+        setSharedValue(&SharedValues::programFlags, kFlagTestMode);
         setWindowSize(1280, 720);
         ok = engineInit() && engineEnterMenu();
     }

@@ -1,12 +1,14 @@
 // The program-wide values and objects, the course request and the operations
 // on them that the run engine and the layers above it share.
+#include "engine/app/ProgramState.h"
+
 #include <thread>
+#include <utility>
 
 #include "common/GlobalSettings.h"
 #include "common/Log.h"
 #include "common/Translations.h"
 #include "common/WindowSize.h"
-#include "engine/app/AppCore.h"
 #include "engine/camera/CameraInterface.h"
 #include "engine/course/Course.h"
 #include "engine/course/StageManager.h"
@@ -15,24 +17,15 @@
 
 namespace player {
 
-// Program-wide values ---------------------------------------------------------
+ProgramState& programState() {
+    static ProgramState state;
+    return state;
+}
 
-std::atomic<uint32_t> programFlags{0};
-std::atomic<bool> quitRequested{false};
-CourseRequest courseRequest;
-std::mutex courseRequestMutex;
-std::string lastCoursePath;
-std::atomic<int> shooterCount{1};
-bool showShots = true;
-std::atomic<bool> aarAfterStage{true};
-int reviewStage = 0;
-bool targetZoom = false;
-std::atomic<bool> zeroingActive{false};
-std::atomic<int> startToneDelay{0};
-std::atomic<bool> startToneDisabled{false};
-std::vector<std::string> laneNames;
-std::array<float, 10> shotOffsets{};
-std::string commandLineScreenName;
+std::mutex& sharedValuesMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
 
 const char* const kDefaultCourseCategory = "Menu";
 const char* const kDefaultCourseName = "Default Background";
@@ -46,14 +39,9 @@ ProgramObjects& programObjects() {
 namespace {
 
 ProgramObjects& objects = programObjects();
+ProgramState& state = programState();
 
 std::atomic<bool> applicationAlive{false};
-std::thread::id mainThreadId;
-bool mainThreadKnown = false;
-
-// Work that the course window's thread asked for, done by the main thread.
-std::atomic<bool> laneLayoutPending{false};
-std::atomic<int> zeroingRequest{-1};  // -1 none, 0 off, 1 on
 
 void layOutLanes() {
     if (objects.course && objects.course->stageManager()) objects.course->stageManager()->layoutLanes();
@@ -61,42 +49,42 @@ void layOutLanes() {
 
 void applyZeroingMode(bool on) {
     if (!objects.shotOffset) return;
-    zeroingActive.store(on);
+    setSharedValue(&SharedValues::zeroingActive, on);
     if (on) objects.shotOffset->open();
 }
 
 }  // namespace
 
-bool isMainThread() { return !mainThreadKnown || std::this_thread::get_id() == mainThreadId; }
+bool isMainThread() { return state.mainThread == std::thread::id() || std::this_thread::get_id() == state.mainThread; }
 
-void markMainThread() {
-    mainThreadId = std::this_thread::get_id();
-    mainThreadKnown = true;
-}
+void markMainThread() { state.mainThread = std::this_thread::get_id(); }
 
 bool applicationExists() { return applicationAlive.load(); }
 void setApplicationExists(bool exists) { applicationAlive.store(exists); }
 
 void runDeferredWork() {
-    if (laneLayoutPending.exchange(false)) layOutLanes();
-    int zeroing = zeroingRequest.exchange(-1);
+    bool layout = false;
+    int zeroing = -1;
+    changeSharedValues([&](SharedValues& shared) {
+        layout = std::exchange(shared.laneLayoutPending, false);
+        zeroing = std::exchange(shared.zeroingRequest, -1);
+    });
+    if (layout) layOutLanes();
     if (zeroing != -1) applyZeroingMode(zeroing == 1);
 }
 
-CourseRequest currentCourseRequest() {
-    std::lock_guard<std::mutex> guard(courseRequestMutex);
-    return courseRequest;
-}
+CourseRequest currentCourseRequest() { return sharedValue(&SharedValues::courseRequest); }
 
 void requestCourse(const std::string& category, const std::string& name, const std::string& path, bool start) {
     // Copies first: a caller may pass the request's own strings.
     std::string c = category, n = name, p = path;
-    std::lock_guard<std::mutex> guard(courseRequestMutex);
-    courseRequest.category = std::move(c);
-    courseRequest.name = std::move(n);
-    courseRequest.path = std::move(p);
-    courseRequest.start = start;
-    courseRequest.pending = true;
+    changeSharedValues([&](SharedValues& shared) {
+        shared.courseRequest.category = std::move(c);
+        shared.courseRequest.name = std::move(n);
+        shared.courseRequest.path = std::move(p);
+        shared.courseRequest.start = start;
+        shared.courseRequest.pending = true;
+    });
 }
 
 bool requestDefaultCourse(bool start) {
@@ -105,7 +93,7 @@ bool requestDefaultCourse(bool start) {
 }
 
 bool restartCourse() {
-    if (lastCoursePath.empty()) return false;
+    if (state.lastCoursePath.empty()) return false;
     if (objects.runData) objects.runData->removeAllRecords();
     CourseRequest again = currentCourseRequest();
     requestCourse(again.category, again.name, again.path, true);
@@ -151,8 +139,8 @@ std::string translateOr(const std::string& key, const std::string& fallback) {
 
 bool saveShotOffsets(int lanes) {
     if (!objects.globalSettings) return false;
-    const size_t count = lanes < 0 ? 0 : lanes > 5 ? shotOffsets.size() : static_cast<size_t>(2 * lanes);
-    for (size_t i = 0; i < count; ++i) objects.globalSettings->shooterOffsets[i] = shotOffsets[i];
+    const size_t count = lanes < 0 ? 0 : lanes > 5 ? state.shotOffsets.size() : static_cast<size_t>(2 * lanes);
+    for (size_t i = 0; i < count; ++i) objects.globalSettings->shooterOffsets[i] = state.shotOffsets[i];
     return objects.globalSettings->save();
 }
 
@@ -160,47 +148,51 @@ void setReviewStage(int index) {
     const auto& course = objects.course;
     if (!course || !course->stageManager()) return;
     if (index < 0 || index > course->stageManager()->getStageCount()) return;
-    reviewStage = index;
+    state.reviewStage = index;
 }
 
 bool isReviewAtLastStage() {
     const auto& course = objects.course;
     if (!course || !course->stageManager()) return false;
-    return reviewStage >= course->stageManager()->getStageCount();
+    return state.reviewStage >= course->stageManager()->getStageCount();
 }
 
 bool isReviewAtFirstStage() {
     const auto& course = objects.course;
     if (!course || !course->stageManager()) return false;
-    return reviewStage == 0;
+    return state.reviewStage == 0;
 }
 
-void setLaneNames(const std::vector<std::string>& names) { laneNames = names; }
+void setLaneNames(const std::vector<std::string>& names) { state.laneNames = names; }
 
 std::string getLaneName(int lane) {
-    if (lane >= 0 && lane < static_cast<int>(laneNames.size())) return "Lane " + laneNames[static_cast<size_t>(lane)];
+    const auto& names = state.laneNames;
+    if (lane >= 0 && lane < static_cast<int>(names.size())) return "Lane " + names[static_cast<size_t>(lane)];
     return "Lane " + std::to_string(lane + 1);
 }
 
 void setShooterCount(int n) {
-    shooterCount.store(n);
-    if (isMainThread()) layOutLanes();
-    else laneLayoutPending.store(true);
+    const bool main = isMainThread();
+    changeSharedValues([&](SharedValues& shared) {
+        shared.shooterCount = n;
+        if (!main) shared.laneLayoutPending = true;
+    });
+    if (main) layOutLanes();
 }
 
 bool setTargetZoom(bool on) {
     std::shared_ptr<Stage> stage = objects.course ? objects.course->currentStage() : nullptr;
     if (stage && stage->getState() == 5) {
-        targetZoom = on;
+        state.targetZoom = on;
         return true;
     }
-    targetZoom = false;
+    state.targetZoom = false;
     return false;
 }
 
 void setZeroingMode(bool on) {
     if (isMainThread()) applyZeroingMode(on);
-    else zeroingRequest.store(on ? 1 : 0);
+    else setSharedValue(&SharedValues::zeroingRequest, on ? 1 : 0);
 }
 
 void openZeroingScreen(int shooters) {
@@ -218,26 +210,11 @@ int getWindowHeight() { return applicationWindowHeight(); }
 void setWindowSize(int width, int height) { setApplicationWindowSize(width, height); }
 
 void resetEngineState() {
-    quitRequested.store(false);
     {
-        std::lock_guard<std::mutex> guard(courseRequestMutex);
-        courseRequest = CourseRequest();
+        std::lock_guard<std::mutex> guard(sharedValuesMutex());
+        state = ProgramState();
     }
-    lastCoursePath.clear();
-    shooterCount.store(1);
-    showShots = true;
-    aarAfterStage.store(true);
-    reviewStage = 0;
-    targetZoom = false;
-    zeroingActive.store(false);
-    startToneDelay.store(0);
-    startToneDisabled.store(false);
-    laneNames.clear();
-    shotOffsets.fill(0.0f);
-    laneLayoutPending.store(false);
-    zeroingRequest.store(-1);
     objects.networkClient.reset();
-    mainThreadKnown = false;
 }
 
 }  // namespace player

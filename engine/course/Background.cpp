@@ -4,7 +4,7 @@
 
 #include "common/CourseXml.h"
 #include "common/File.h"
-#include "engine/app/AppCore.h"
+#include "engine/app/ProgramState.h"
 #include "engine/course/Stage.h"
 #include "platform/gl/Draw.h"
 #include "platform/gl/Texture.h"

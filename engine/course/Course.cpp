@@ -12,7 +12,7 @@
 #include "common/Rating.h"
 #include "common/SoundList.h"
 #include "common/Strings.h"
-#include "engine/app/AppCore.h"
+#include "engine/app/ProgramState.h"
 #include "engine/course/CourseMedia.h"
 #include "engine/course/StageManager.h"
 #include "engine/course/StationReports.h"

@@ -1,7 +1,7 @@
 #include "engine/course/CourseSounds.h"
 
 #include "common/SoundList.h"
-#include "engine/app/AppCore.h"
+#include "engine/app/ProgramState.h"
 #include "engine/course/Course.h"
 
 namespace player {

@@ -5,7 +5,7 @@
 #include "common/CourseElementTable.h"
 #include "common/CourseXml.h"
 #include "common/Strings.h"
-#include "engine/app/AppCore.h"
+#include "engine/app/ProgramState.h"
 
 namespace player {
 

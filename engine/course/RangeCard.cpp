@@ -5,7 +5,7 @@
 #include "common/Log.h"
 #include "common/ScoreTokenList.h"
 #include "common/Strings.h"
-#include "engine/app/AppCore.h"
+#include "engine/app/ProgramState.h"
 #include "engine/course/Course.h"
 #include "engine/app/Interfaces.h"
 #include "engine/course/StageManager.h"
@@ -92,7 +92,7 @@ bool Course::printArmyRangeCard(const std::string& cardName) {
         for (int stage = 0; stage < stageCount(); ++stage)
             runData->countTokenHits(stage, rangeCardTokens, laneTokenTallies);
     }
-    int lanes = shooterCount.load();
+    int lanes = sharedValue(&SharedValues::shooterCount);
     if (lanes < 1) lanes = 1;
     if (lanes > static_cast<int>(laneTokenTallies.size())) lanes = static_cast<int>(laneTokenTallies.size());
     const std::u16string date = utf8ToWide(formatDate("yyyyMMdd"));

@@ -1,7 +1,7 @@
 #include "engine/course/Shot.h"
 
 #include "common/Log.h"
-#include "engine/app/AppCore.h"
+#include "engine/app/ProgramState.h"
 #include "engine/course/CourseSounds.h"
 #include "engine/weapons/WeaponManager.h"
 #include "platform/gl/Draw.h"

@@ -7,7 +7,7 @@
 #include "common/Strings.h"
 #include "common/Options.h"
 #include "common/Timer.h"
-#include "engine/app/AppCore.h"
+#include "engine/app/ProgramState.h"
 #include "engine/course/Course.h"
 #include "engine/course/CourseSounds.h"
 #include "engine/course/StageManager.h"
@@ -28,7 +28,7 @@ bool atFirstStage() {
     return course->currentStageIndex() == 0;
 }
 
-bool reviewOn() { return aarAfterStage.load(); }
+bool reviewOn() { return sharedValue(&SharedValues::aarAfterStage); }
 
 bool shootToStart() {
     auto options = getOptions();
@@ -243,7 +243,7 @@ void Stage::update(float dt) {
     case StageStartDelay:
         startDelay_ -= dt;
         if (startDelay_ <= 0.0f) {
-            if (!startToneDisabled.load() && (reviewOn() || atFirstStage() || parTime_ != 0))
+            if (!sharedValue(&SharedValues::startToneDisabled) && (reviewOn() || atFirstStage() || parTime_ != 0))
                 playSound(SoundInterface::StartTone);
             advance();
         }
@@ -321,7 +321,7 @@ bool Stage::onKey(int key) {
         if (state_ == StageInstructions) {
             advance();
         } else if (state_ == StagePrompt) {
-            startDelay_ = static_cast<float>(startToneDelay.load());
+            startDelay_ = static_cast<float>(sharedValue(&SharedValues::startToneDelay));
             advance();
         }
         return true;
@@ -415,7 +415,7 @@ bool Stage::isLaneActive(int lane) const {
 }
 
 int settingLaneCount() {
-    const int n = shooterCount.load();
+    const int n = sharedValue(&SharedValues::shooterCount);
     return n < 1 ? 1 : (n > Stage::kLanes ? Stage::kLanes : n);
 }
 

@@ -9,7 +9,7 @@
 #include "common/Options.h"
 #include "common/Strings.h"
 #include "common/Translations.h"
-#include "engine/app/AppCore.h"
+#include "engine/app/ProgramState.h"
 #include "engine/course/Background.h"
 #include "engine/course/Course.h"
 #include "engine/course/Shot.h"
@@ -46,7 +46,7 @@ bool StageManager::init() {
     setTargetZoom(false);
     // The review starts at the first stage of every course made, also while the
     // course being loaded is not yet the current one.
-    reviewStage = 0;
+    programState().reviewStage = 0;
     if (!isNetworkMode()) {
         if (auto display = getDisplay()) display->refreshAARControls();
     }
@@ -231,8 +231,9 @@ bool StageManager::onShot(float x, float y) {
     if (lane < 0 || lane >= kLanes) return false;
     const float width = static_cast<float>(getWindowWidth());
     const float height = static_cast<float>(getWindowHeight());
-    if (width > 0.0f) x += shotOffsets[static_cast<size_t>(2 * lane)] * float(kVirtualWidth) / width;
-    if (height > 0.0f) y += shotOffsets[static_cast<size_t>(2 * lane + 1)] * float(kVirtualHeight) / height;
+    const auto& offsets = programState().shotOffsets;
+    if (width > 0.0f) x += offsets[static_cast<size_t>(2 * lane)] * float(kVirtualWidth) / width;
+    if (height > 0.0f) y += offsets[static_cast<size_t>(2 * lane + 1)] * float(kVirtualHeight) / height;
     const float markerX = static_cast<float>(truncToInt(x));
     const float markerY = static_cast<float>(truncToInt(y));
     const int result = stage->onShot(lane, x, y);
@@ -313,7 +314,8 @@ int StageManager::reviewedStageIndex() const {
     if (current_ < count - 1) return current_;
     // The program-wide selector is written from outside; one before the first
     // stage reviews nothing.
-    return reviewStage < 0 ? count + 1 : reviewStage;
+    const int index = programState().reviewStage;
+    return index < 0 ? count + 1 : index;
 }
 
 void StageManager::drawBars() {
@@ -380,13 +382,13 @@ void StageManager::updateAndDraw(float dt) {
 
     if (current_ < count) {
         auto stage = stages_[static_cast<size_t>(current_)];
-        if (!targetZoom) stage->update(dt);
-        if (!finished_ && !completePending_ && !targetZoom) {
+        if (!programState().targetZoom) stage->update(dt);
+        if (!finished_ && !completePending_ && !programState().targetZoom) {
             {
                 platform::ScopedColor scoped(glm::vec4(tint_[0], tint_[1], tint_[2], 1.0f));
                 stage->updateTargets(dt);
             }
-            if (showShots) {
+            if (programState().showShots) {
                 const int lanes = stage->laneCount() < n ? stage->laneCount() : n;
                 for (int lane = 0; lane < lanes; ++lane)
                     if (auto& markers = shotManagers_[static_cast<size_t>(lane)]) markers->draw(dt);
@@ -447,13 +449,13 @@ void StageManager::updateAndDraw(float dt) {
         reviewShown_ = true;
         const bool last = current_ >= count - 1;
         if (isNetworkMode()) {
-            if (aarAfterStage.load() || last || stoppedByStation) {
+            if (sharedValue(&SharedValues::aarAfterStage) || last || stoppedByStation) {
                 // Without a client nothing waits for the station.
                 if (!reportToStation("AACT", boolToString(last || stoppedByStation))) nextStage();
             } else {
                 nextStage();
             }
-        } else if (aarAfterStage.load() || last) {
+        } else if (sharedValue(&SharedValues::aarAfterStage) || last) {
             reviewDelay_ = 0.0f;
         } else {
             nextStage();

@@ -1,6 +1,6 @@
 #include "engine/course/StationReports.h"
 
-#include "engine/app/AppCore.h"
+#include "engine/app/ProgramState.h"
 
 namespace player {
 

@@ -11,7 +11,7 @@
 #include "common/IniReader.h"
 #include "common/Log.h"
 #include "common/SoundList.h"
-#include "engine/app/AppCore.h"
+#include "engine/app/ProgramState.h"
 #include "engine/ballistics/DistanceUnits.h"
 #include "engine/course/Course.h"
 #include "engine/course/CourseSounds.h"

@@ -10,7 +10,7 @@
 #include "common/Rating.h"
 #include "common/Strings.h"
 #include "common/Timer.h"
-#include "engine/app/AppCore.h"
+#include "engine/app/ProgramState.h"
 #include "engine/course/Course.h"
 #include "engine/course/Shot.h"
 #include "engine/course/StageManager.h"

@@ -1,6 +1,6 @@
 #include "engine/course/TargetRenderer.h"
 
-#include "engine/app/AppCore.h"
+#include "engine/app/ProgramState.h"
 #include "engine/course/Target.h"
 #include "engine/motion/TargetAction.h"
 #include "platform/gl/Draw.h"

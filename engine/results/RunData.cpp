@@ -6,7 +6,7 @@
 #include "common/File.h"
 #include "common/Log.h"
 #include "common/Strings.h"
-#include "engine/app/AppCore.h"
+#include "engine/app/ProgramState.h"
 #include "engine/course/Course.h"
 #include "engine/course/Stage.h"
 #include "engine/course/Target.h"

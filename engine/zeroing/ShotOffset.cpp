@@ -7,7 +7,7 @@
 #include "common/Log.h"
 #include "common/ProgramSettings.h"
 #include "common/Strings.h"
-#include "engine/app/AppCore.h"
+#include "engine/app/ProgramState.h"
 #include "engine/course/StationReports.h"
 
 namespace player {
@@ -18,7 +18,7 @@ constexpr float kFrameWidth = 1280.0f;
 constexpr float kFrameHeight = 720.0f;
 
 int laneCount() {
-    const int n = shooterCount.load();
+    const int n = sharedValue(&SharedValues::shooterCount);
     return n < 1 ? 1 : n > ShotOffset::kLanes ? ShotOffset::kLanes : n;
 }
 
@@ -60,7 +60,7 @@ bool resetLaneNumber(const std::string& name, int& lane, std::string& error) {
 std::shared_ptr<ShotOffset> ShotOffset::create(std::unique_ptr<ShotOffsetScreen> screen) {
     if (!screen) return nullptr;
     std::shared_ptr<ShotOffset> offset(new ShotOffset(std::move(screen)));
-    offset->savedOffsets_ = shotOffsets;
+    offset->savedOffsets_ = programState().shotOffsets;
     if (auto settings = getProgramSettings()) offset->prone_ = settings->BottomTargets;
     if (!offset->screen_->create(isNetworkMode())) return nullptr;
     return offset;
@@ -95,8 +95,8 @@ void ShotOffset::arm(int lane) {
     const size_t i = static_cast<size_t>(lane);
     armed_[i] = true;
     zeroShotCount_[i] = 0;
-    shotOffsets[2 * i] = 0.0f;
-    shotOffsets[2 * i + 1] = 0.0f;
+    programState().shotOffsets[2 * i] = 0.0f;
+    programState().shotOffsets[2 * i + 1] = 0.0f;
     testShots_[i].clear();
 }
 
@@ -171,8 +171,8 @@ void ShotOffset::addZeroShot(int lane, int dx, int dy) {
     }
     const float meanX = sx / 3.0f, meanY = sy / 3.0f;
     // The course uses the new offset from now on, saved or not.
-    shotOffsets[2 * i] = -(meanX * windowWidth() / kFrameWidth);
-    shotOffsets[2 * i + 1] = -(meanY * windowHeight() / kFrameHeight);
+    programState().shotOffsets[2 * i] = -(meanX * windowWidth() / kFrameWidth);
+    programState().shotOffsets[2 * i + 1] = -(meanY * windowHeight() / kFrameHeight);
     zeroShotCount_[i] = 0;
     armed_[i] = false;
 }
@@ -181,8 +181,8 @@ void ShotOffset::addTestShot(int lane, int x, int y) {
     const size_t i = static_cast<size_t>(lane);
     const float w = windowWidth(), h = windowHeight();
     const float fx = static_cast<float>(x), fy = static_cast<float>(y);
-    testShots_[i].push_back({fx * kFrameWidth / w + shotOffsets[2 * i] * kFrameWidth / w,
-                             fy * kFrameHeight / h + shotOffsets[2 * i + 1] * kFrameHeight / h});
+    testShots_[i].push_back({fx * kFrameWidth / w + programState().shotOffsets[2 * i] * kFrameWidth / w,
+                             fy * kFrameHeight / h + programState().shotOffsets[2 * i + 1] * kFrameHeight / h});
 }
 
 bool ShotOffset::onRelease(int x, int y) { return screen_->releaseButton(x, y); }
@@ -250,11 +250,11 @@ void ShotOffset::save() {
         settings->save();
     }
     if (!isNetworkMode()) close();
-    savedOffsets_ = shotOffsets;
+    savedOffsets_ = programState().shotOffsets;
 }
 
 void ShotOffset::cancel() {
-    shotOffsets = savedOffsets_;
+    programState().shotOffsets = savedOffsets_;
     close();
 }
 

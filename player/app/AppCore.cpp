@@ -38,9 +38,6 @@ namespace {
 const char* const kRoot = "../../../";
 
 ProgramObjects& objects = programObjects();
-// The client's thread, and the GUI toolkit's manager (its own program-wide object).
-std::thread clientThread;
-std::shared_ptr<GUIManager> guiManager;
 std::function<int()> modifierSource;
 
 std::function<void(const std::string&)> lifecycleObserver;
@@ -72,24 +69,23 @@ bool engineInit() {
         Log::error("Unable to initialize");
         return false;
     }
-    quitRequested.store(false);
+    setQuitRequested(false);
     return true;
 }
 
 bool engineEnterMenu() {
-    {
-        std::lock_guard<std::mutex> guard(courseRequestMutex);
-        courseRequest.pending = false;
-        courseRequest.category.clear();
-        courseRequest.name.clear();
-        courseRequest.path.clear();
-    }
+    changeSharedValues([](SharedValues& shared) {
+        shared.courseRequest.pending = false;
+        shared.courseRequest.category.clear();
+        shared.courseRequest.name.clear();
+        shared.courseRequest.path.clear();
+    });
     if (!isNetworkMode() && objects.menuManager) objects.menuManager->request(0);
     return true;
 }
 
 bool engineUpdate(float dt) {
-    if (quitRequested.load()) return true;
+    if (isQuitRequested()) return true;
     return !updateFrame(dt);
 }
 
@@ -120,7 +116,8 @@ bool initializeSystems() {
 
     objects.globalSettings = GlobalSettings::create(GlobalSettings::defaultPath());
     if (!objects.globalSettings) return fail("Unable to load global settings.");
-    for (size_t i = 0; i < shotOffsets.size(); ++i) shotOffsets[i] = objects.globalSettings->shooterOffsets[i];
+    auto& offsets = programState().shotOffsets;
+    for (size_t i = 0; i < offsets.size(); ++i) offsets[i] = objects.globalSettings->shooterOffsets[i];
     note("create global settings");
 
     objects.options = Options::create(isNetworkMode());
@@ -129,7 +126,7 @@ bool initializeSystems() {
 
     objects.lightingConditions = LightingConditions::create();
     if (objects.lightingConditions) note("create lighting conditions");
-    showShots = objects.options->showShots;
+    programState().showShots = objects.options->showShots;
 
     objects.usageData = UsageData::create(kRoot);
     if (!objects.usageData) return fail("Unable to create usage data.");
@@ -161,18 +158,18 @@ bool initializeSystems() {
         objects.networkClient = makeStationInterface(client);
         note("create client");
         try {
-            clientThread = std::thread([client] { client->run(); });
+            objects.clientThread = std::thread([client] { client->run(); });
         } catch (const std::system_error&) {
             return fail("Unable to create client thread.");
         }
         note("create client thread");
-        showShots = true;
+        programState().showShots = true;
     }
 
     setGUILanguage(getLanguage());
-    guiManager = GUIManager::create("GUI/");
-    if (!guiManager) return fail("Unable to create GUI manager.");
-    setGUIManager(guiManager);
+    objects.guiManager = GUIManager::create("GUI/");
+    if (!objects.guiManager) return fail("Unable to create GUI manager.");
+    setGUIManager(objects.guiManager);
     objects.text = std::make_shared<TextDrawer>();
     note("create GUI manager");
 
@@ -212,15 +209,15 @@ bool initializeSystems() {
 void shutdownSystems() {
     if (objects.networkClient) objects.networkClient->stop();
     // A started thread is always joined, in any mode, before anything is released.
-    if (clientThread.joinable()) {
-        clientThread.join();
+    if (objects.clientThread.joinable()) {
+        objects.clientThread.join();
         note("join client thread");
     }
     release(objects.course, "course");
     release(objects.menuManager, "menu manager");
     setGUITranslator(nullptr);
     release(objects.translations, "translations");
-    zeroingActive.store(false);
+    setSharedValue(&SharedValues::zeroingActive, false);
     release(objects.shotOffset, "shot offset");
     release(objects.weaponManager, "weapon manager");
     release(objects.usageData, "usage data");
@@ -231,7 +228,7 @@ void shutdownSystems() {
     release(objects.programSettings, "program settings");
     objects.text.reset();
     setGUIManager(nullptr);
-    release(guiManager, "GUI manager");
+    release(objects.guiManager, "GUI manager");
     release(objects.soundSystem, "sound system");
     if (objects.options) {
         objects.options->save();
@@ -258,18 +255,16 @@ bool updateFrame(float dt) {
 
     CourseRequest request;
     bool taken = false;
-    {
-        std::lock_guard<std::mutex> guard(courseRequestMutex);
-        if (courseRequest.pending) {
-            const int active = objects.menuManager ? objects.menuManager->activeRequest() : -1;
-            if (isNetworkMode() || active == -1 || active == 0) {
-                courseRequest.pending = false;
-                request = courseRequest;
-                if (request.start) courseRequest.start = false;
-                taken = true;
-            }
-        }
-    }
+    const bool network = isNetworkMode();
+    const int active = objects.menuManager ? objects.menuManager->activeRequest() : -1;
+    changeSharedValues([&](SharedValues& shared) {
+        CourseRequest& pending = shared.courseRequest;
+        if (!pending.pending || !(network || active == -1 || active == 0)) return;
+        pending.pending = false;
+        request = pending;
+        if (request.start) pending.start = false;
+        taken = true;
+    });
     if (taken) {
         // A request that cannot be loaded goes back to the course selection (in
         // network mode the player waits for the station's next request).
@@ -297,7 +292,7 @@ bool updateFrame(float dt) {
         }
     }
 
-    if (zeroingActive.load()) {
+    if (sharedValue(&SharedValues::zeroingActive)) {
         if (objects.shotOffset) objects.shotOffset->update(dt);
     } else if (objects.display) {
         objects.display->update(dt);
@@ -306,8 +301,8 @@ bool updateFrame(float dt) {
 }
 
 void drawFrame(float dt) {
-    if (quitRequested.load() || !objects.display) return;
-    if (zeroingActive.load() && objects.shotOffset) {
+    if (isQuitRequested() || !objects.display) return;
+    if (sharedValue(&SharedValues::zeroingActive) && objects.shotOffset) {
         objects.shotOffset->draw(dt);
     } else if (objects.course) {
         objects.course->updateAndDraw(dt);
@@ -322,7 +317,7 @@ void drawFrame(float dt) {
 
 void routeKey(int code, int modifiers) {
     if (isNetworkMode() && code == platform::KeyEscape) {
-        quitRequested.store(true);
+        setQuitRequested(true);
         return;
     }
     if (objects.course) objects.course->onKey(code, modifiers);
@@ -331,7 +326,7 @@ void routeKey(int code, int modifiers) {
 void routeMouseDown(float x, float y) {
     if (shotObserver) shotObserver(x, y);
     const int ix = static_cast<int>(x), iy = static_cast<int>(y);
-    if (zeroingActive.load() && objects.shotOffset) {
+    if (sharedValue(&SharedValues::zeroingActive) && objects.shotOffset) {
         objects.shotOffset->onShot(ix, iy);
         return;
     }
@@ -340,7 +335,7 @@ void routeMouseDown(float x, float y) {
 }
 
 void routeMouseUp(int x, int y) {
-    if (zeroingActive.load() && objects.shotOffset) {
+    if (sharedValue(&SharedValues::zeroingActive) && objects.shotOffset) {
         objects.shotOffset->onRelease(x, y);
         return;
     }
@@ -356,7 +351,7 @@ void routeMouseMove(int x, int y, bool ctrlHeld) {
 bool loadCourse(const std::string& category, const std::string& name, const std::string& path) {
     (void)category;
     (void)name;
-    lastCoursePath = path;
+    programState().lastCoursePath = path;
     release(objects.course, "course");
     if (objects.display) {
         objects.display->showInstructionDialog(false);

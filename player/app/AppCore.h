@@ -2,11 +2,11 @@
 // The player's app core: the start-up and shutdown order of the program-wide
 // objects, the update and draw passes, the routing of keys, presses and camera
 // shots, and the loading of courses. The objects themselves and their
-// accessors are the run engine's (engine/app/AppCore.h).
+// accessors are the run engine's (engine/app/ProgramState.h).
 #include <functional>
 #include <string>
 
-#include "engine/app/AppCore.h"
+#include "engine/app/ProgramState.h"
 
 namespace player {
 

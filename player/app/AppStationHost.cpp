@@ -1,6 +1,6 @@
 #include "player/app/AppStationHost.h"
 
-#include "engine/app/AppCore.h"
+#include "engine/app/ProgramState.h"
 #include "player/app/Main.h"
 #include "engine/course/Course.h"
 #include "engine/course/Stage.h"
@@ -23,23 +23,23 @@ std::shared_ptr<StageManager> currentStages() {
 
 class AppStationHost : public StationHost {
 public:
-    bool quitRequested() const override { return player::quitRequested.load(); }
-    void requestQuit() override { player::quitRequested.store(true); }
-    std::string screenNameArgument() const override { return commandLineScreenName; }
+    bool quitRequested() const override { return isQuitRequested(); }
+    void requestQuit() override { setQuitRequested(true); }
+    std::string screenNameArgument() const override { return programState().commandLineScreenName; }
     void showErrorBox(const std::string& text, const std::string& caption) override {
         player::showErrorBox(text, caption);
     }
 
     void closeCourseWindow(bool exit) override {
         if (auto menu = getMenuManager()) menu->close(exit);
-        else if (exit) player::quitRequested.store(true);
+        else if (exit) setQuitRequested(true);
     }
     void requestMenu(int code) override {
         if (auto menu = getMenuManager()) menu->request(code);
     }
 
     void setShooterCount(int count) override { player::setShooterCount(count); }
-    void setAarAfterStage(bool on) override { aarAfterStage.store(on); }
+    void setAarAfterStage(bool on) override { setSharedValue(&SharedValues::aarAfterStage, on); }
     void setLaneNames(const std::vector<std::string>& names) override { player::setLaneNames(names); }
     void setReviewStage(int index) override { player::setReviewStage(index); }
     int reviewedStageTargetCount() const override {
@@ -50,7 +50,7 @@ public:
         if (auto stage = reviewedStage()) stage->reviewTarget = target;
     }
     bool setTargetZoom(bool on) override { return player::setTargetZoom(on); }
-    void setShowShots(bool on) override { showShots = on; }
+    void setShowShots(bool on) override { programState().showShots = on; }
 
     void requestCourse(const std::string& category, const std::string& name, const std::string& path,
                        bool start) override {
@@ -95,7 +95,7 @@ public:
         }
     }
 
-    bool zeroingActive() const override { return player::zeroingActive.load(); }
+    bool zeroingActive() const override { return sharedValue(&SharedValues::zeroingActive); }
     void setZeroingMode(bool on) override { player::setZeroingMode(on); }
     void resetZeroingLane(int lane) override {
         if (auto z = getShotOffset()) z->resetLane(lane);
@@ -125,8 +125,9 @@ private:
     // The stage whose review is shown, when it names one of the course's stages.
     static std::shared_ptr<Stage> reviewedStage() {
         auto stages = currentStages();
-        if (!stages || reviewStage < 0 || reviewStage >= stages->getStageCount()) return nullptr;
-        return stages->getStage(reviewStage);
+        const int index = programState().reviewStage;
+        if (!stages || index < 0 || index >= stages->getStageCount()) return nullptr;
+        return stages->getStage(index);
     }
 };
 

@@ -67,18 +67,20 @@ bool courseWindowAllowsInput() {
 // Command line and window --------------------------------------------------------
 
 void parseCommandLine(const std::vector<std::string>& words) {
+    uint32_t flags = sharedValue(&SharedValues::programFlags);
     for (const std::string& word : words) {
-        if (word == "TestMode") programFlags |= kFlagTestMode;
-        else if (word == "Launcher") programFlags |= kFlagLauncher;
-        else if (word == "NetworkMode") programFlags |= kFlagNetworkMode;
-        else if (programFlags.load() & kFlagNetworkMode) commandLineScreenName = word;
+        if (word == "TestMode") flags |= kFlagTestMode;
+        else if (word == "Launcher") flags |= kFlagLauncher;
+        else if (word == "NetworkMode") flags |= kFlagNetworkMode;
+        else if (flags & kFlagNetworkMode) programState().commandLineScreenName = word;
     }
+    setSharedValue(&SharedValues::programFlags, flags);
 }
 
 ShellSettings prepareSettings(const std::vector<std::string>& words) {
     parseCommandLine(words);
     ShellSettings s;
-    const uint32_t flags = programFlags.load();
+    const uint32_t flags = sharedValue(&SharedValues::programFlags);
     if (flags & kFlagTestMode) {
         s.width = 1280;
         s.height = 720;
@@ -202,17 +204,17 @@ void Main::update() {
             engineEnterMenu();
             engineState = 1;
         } else {
-            quitRequested.store(true);
+            setQuitRequested(true);
         }
     } else if (engineUpdate(frameTime)) {
-        quitRequested.store(true);
+        setQuitRequested(true);
     }
 }
 
 void Main::draw() {
     if (window) platform::Framebuffer::bindWindow();
     platform::clear(glm::vec4(0.0f, 0.0f, 0.0f, 1.0f), true);
-    if (quitRequested.load()) {
+    if (isQuitRequested()) {
         quitFramework = true;
     } else if (engineState == 1) {
         engineDraw(frameTime);
@@ -249,7 +251,7 @@ void Main::mouseMove(int x, int y, bool ctrlHeld, bool touch) {
 void Main::keyDown(int virtualKey) {
     if (!courseWindowAllowsInput() || engineState != 1) return;
     if (virtualKey == 'S') {
-        showShots = !showShots;
+        programState().showShots = !programState().showShots;
         return;
     }
     engineKeyDown(virtualKey);
@@ -257,7 +259,7 @@ void Main::keyDown(int virtualKey) {
 
 void Main::cleanup() {
     shutdownSystems();
-    if (programFlags.load() & kFlagLauncher) returnToLauncher();
+    if (sharedValue(&SharedValues::programFlags) & kFlagLauncher) returnToLauncher();
 }
 
 void Main::onForeignMouseDown(uint32_t extraInfo) {
@@ -299,7 +301,7 @@ int Main::run(const ShellSettings& settings, const FrameControl& frames) {
         platform::WindowEvent event;
         while (window->pollEvent(event)) {
             switch (event.type) {
-                case platform::WindowEvent::Quit: quitRequested.store(true); break;
+                case platform::WindowEvent::Quit: setQuitRequested(true); break;
                 case platform::WindowEvent::MouseDown: mouseDown(event.x, event.y, event.button, event.touch); break;
                 case platform::WindowEvent::MouseUp: mouseUp(event.x, event.y, event.button, event.touch); break;
                 case platform::WindowEvent::MouseMove:
@@ -317,7 +319,7 @@ int Main::run(const ShellSettings& settings, const FrameControl& frames) {
         Log::flushIfDue();
         if (frameIndex_ == 0) platform::pinLoadedLibraries();
         ++frameIndex_;
-        if (frames_.frameLimit > 0 && frameIndex_ >= frames_.frameLimit) quitRequested.store(true);
+        if (frames_.frameLimit > 0 && frameIndex_ >= frames_.frameLimit) setQuitRequested(true);
         const double spent = steadySeconds() - frameStart;
         if (framePeriod > spent) std::this_thread::sleep_for(std::chrono::duration<double>(framePeriod - spent));
     }

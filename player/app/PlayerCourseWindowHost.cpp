@@ -4,7 +4,7 @@
 #include "common/ProgramSettings.h"
 #include "common/Strings.h"
 #include "common/Translations.h"
-#include "engine/app/AppCore.h"
+#include "engine/app/ProgramState.h"
 #include "player/app/Main.h"
 #include "engine/camera/CameraInterface.h"
 #include "presentation/menu/LoadCourse.h"
@@ -35,11 +35,11 @@ void PlayerCourseWindowHost::setShooterCount(int n) { player::setShooterCount(n)
 
 std::shared_ptr<ProgramSettings> PlayerCourseWindowHost::programSettings() { return getProgramSettings(); }
 
-void PlayerCourseWindowHost::setReviewAfterStage(bool on) { aarAfterStage.store(on); }
+void PlayerCourseWindowHost::setReviewAfterStage(bool on) { setSharedValue(&SharedValues::aarAfterStage, on); }
 
 void PlayerCourseWindowHost::setStartTone(int delaySeconds, bool disabled) {
-    startToneDelay.store(delaySeconds);
-    startToneDisabled.store(disabled);
+    setSharedValue(&SharedValues::startToneDelay, delaySeconds);
+    setSharedValue(&SharedValues::startToneDisabled, disabled);
 }
 
 void PlayerCourseWindowHost::requestCourse(const std::string& category, const std::string& name,
@@ -49,7 +49,9 @@ void PlayerCourseWindowHost::requestCourse(const std::string& category, const st
 
 void PlayerCourseWindowHost::openZeroing() { setZeroingMode(true); }
 
-void PlayerCourseWindowHost::clearLauncherFlag() { programFlags &= ~kFlagLauncher; }
+void PlayerCourseWindowHost::clearLauncherFlag() {
+    changeSharedValues([](SharedValues& shared) { shared.programFlags &= ~kFlagLauncher; });
+}
 
 void PlayerCourseWindowHost::setCameraEnabled(bool on) {
     if (auto camera = getCameraInterface()) camera->setEnabled(on);

@@ -1,7 +1,7 @@
 #include "presentation/display/AARControls.h"
 
 #include "common/Log.h"
-#include "engine/app/AppCore.h"
+#include "engine/app/ProgramState.h"
 #include "platform/gl/Window.h"
 #include "engine/course/Course.h"
 #include "engine/course/StageManager.h"
@@ -40,7 +40,7 @@ std::shared_ptr<Stage> reviewedStage() {
     if (!course) return nullptr;
     const int count = course->stageCount();
     if (course->currentStageIndex() < count - 1) return course->currentStage();
-    if (reviewStage < count) return course->stage(reviewStage);
+    if (programState().reviewStage < count) return course->stage(programState().reviewStage);
     return nullptr;
 }
 
@@ -139,7 +139,7 @@ void AARControls::stepReviewStage(int arrow) {
     AARButton& b = buttons[arrow];
     b.disabled = atEnd();
     if (b.disabled) return;
-    const int r = reviewStage + (arrow == Decrease ? -1 : 1);
+    const int r = programState().reviewStage + (arrow == Decrease ? -1 : 1);
     setReviewStage(r);
     b.disabled = atEnd();
     auto course = getCourse();
@@ -165,8 +165,8 @@ void AARControls::doAction(int i) {
             }
             break;
         case Zoom:
-            setTargetZoom(!targetZoom);
-            buttons[Zoom].alternate = targetZoom;
+            setTargetZoom(!programState().targetZoom);
+            buttons[Zoom].alternate = programState().targetZoom;
             break;
         case Print: {
             if (!course) break;
@@ -217,7 +217,7 @@ void AARControls::refresh() {
         buttons[PreviousTarget].disabled = stage->reviewTarget == 0;
         buttons[NextTarget].disabled = stage->reviewTarget == stage->targetCount - 1;
     }
-    buttons[Zoom].alternate = targetZoom;
+    buttons[Zoom].alternate = programState().targetZoom;
 }
 
 bool AARControls::isDrawn(int i, bool shown) const {

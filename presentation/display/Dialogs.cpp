@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/app/AppCore.h"
+#include "engine/app/ProgramState.h"
 #include "engine/course/Course.h"
 #include "engine/course/StageManager.h"
 #include "presentation/gui/GUIElement.h"

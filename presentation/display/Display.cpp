@@ -2,7 +2,7 @@
 
 #include "common/Log.h"
 #include "common/Translations.h"
-#include "engine/app/AppCore.h"
+#include "engine/app/ProgramState.h"
 #include "platform/gl/Window.h"
 #include "engine/course/Course.h"
 #include "engine/course/StageManager.h"

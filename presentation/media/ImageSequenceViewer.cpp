@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/File.h"
-#include "engine/app/AppCore.h"
+#include "engine/app/ProgramState.h"
 #include "platform/gl/Draw.h"
 
 namespace player {

@@ -2,7 +2,7 @@
 
 #include "common/Log.h"
 #include "common/Strings.h"
-#include "engine/app/AppCore.h"
+#include "engine/app/ProgramState.h"
 #include "engine/course/StationReports.h"
 #include "platform/gl/Draw.h"
 #include "platform/gl/Texture.h"

@@ -4,7 +4,7 @@
 
 #include "common/File.h"
 #include "common/Log.h"
-#include "engine/app/AppCore.h"
+#include "engine/app/ProgramState.h"
 #include "platform/gl/Draw.h"
 #include "platform/video/MoviePlayer.h"
 #include "presentation/resources/ResourceManager.h"

@@ -1,6 +1,6 @@
 #include "presentation/menu/MenuManager.h"
 
-#include "engine/app/AppCore.h"
+#include "engine/app/ProgramState.h"
 
 namespace player {
 
@@ -103,7 +103,7 @@ void MenuManager::menuThreadMain(int code) {
         window_.reset();
         active_.store(-1);
     }
-    if (result == 1 || exit_.load()) quitRequested.store(true);
+    if (result == 1 || exit_.load()) setQuitRequested(true);
     workerRunning_.store(false);
 }
 
@@ -115,7 +115,7 @@ void MenuManager::close(bool exit) {
     } else if (workerRunning_.load()) {
         closeRequested_.store(true);  // the worker is still making its window
     } else if (exit) {
-        quitRequested.store(true);
+        setQuitRequested(true);
     }
 }
 

@@ -6,7 +6,7 @@
 #include "common/GlobalSettings.h"
 #include "common/Log.h"
 #include "common/Strings.h"
-#include "engine/app/AppCore.h"
+#include "engine/app/ProgramState.h"
 
 namespace player {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "common/Log.h"
-#include "engine/app/AppCore.h"
+#include "engine/app/ProgramState.h"
 #include "presentation/gui/GUIEnvironment.h"
 #include "engine/course/Background.h"
 #include "platform/audio/Audio.h"

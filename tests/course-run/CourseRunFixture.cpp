@@ -100,7 +100,7 @@ void CourseRun::SetUp() {
     clock = std::make_shared<ManualTimerClock>();
     setTimerClock(clock);
     resetEngineState();
-    programFlags = kFlagTestMode;
+    setSharedValue(&SharedValues::programFlags, kFlagTestMode);
     setWindowSize(windowWidth, windowHeight);
     setCourseSoundObserver([this](const std::string& s) { sounds.push_back(s); });
     testsupport::resetLog();
@@ -118,7 +118,7 @@ void CourseRun::TearDown() {
     shutdownSystems();
     setCourseSoundObserver(nullptr);
     resetEngineState();
-    programFlags = 0;
+    setSharedValue(&SharedValues::programFlags, 0);
     setTimerClock(nullptr);
     testsupport::resetLog();
     context.reset();
@@ -137,7 +137,7 @@ bool CourseRun::load(const std::string& path, int lanes) {
     setShooterCount(lanes);
     requestCourse("Test", "Test Course", path, false);
     if (!updateFrame(kFrame)) return false;
-    return getCourse() != nullptr && lastCoursePath == path;
+    return getCourse() != nullptr && programState().lastCoursePath == path;
 }
 
 CourseRun::RunSummary CourseRun::runToTotals(int lanes) {
@@ -146,7 +146,7 @@ CourseRun::RunSummary CourseRun::runToTotals(int lanes) {
     for (int i = 0; i < 40000 && course()->currentStageIndex() < count; ++i) {
         auto s = stage();
         if (stages()->isReviewShown()) {
-            if (reviewStage == count) summary.sawTotals = true;
+            if (programState().reviewStage == count) summary.sawTotals = true;
             key(32);
         } else if (s->getState() == StageInstructions || s->getState() == StagePrompt) {
             key(32);
@@ -227,11 +227,11 @@ int CourseRun::soundCount(const std::string& name) const {
 }
 
 void CourseRunNetworked::beforeEngine() {
-    programFlags = kFlagTestMode | kFlagNetworkMode;
+    setSharedValue(&SharedValues::programFlags, kFlagTestMode | kFlagNetworkMode);
     // The client listens for a station on loopback only, on a port of its own.
     testsupport::writeText("../../../Settings/Network.ini", "[Discovery]\nBindAddress = 127.0.0.1\nPort = 0\n");
-    aarAfterStage = false;
-    startToneDelay = 0;
+    setSharedValue(&SharedValues::aarAfterStage, false);
+    setSharedValue(&SharedValues::startToneDelay, 0);
     setStationReportObserver([this](const std::string& code, const std::string& payload) {
         if (code == "RNSH") shotReports.push_back(payload);
         reports.push_back(payload.empty() || code == "RNSH" ? code : code + " " + payload);

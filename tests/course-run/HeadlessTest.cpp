@@ -15,7 +15,7 @@
 #include "common/GlobalSettings.h"
 #include "common/Options.h"
 #include "common/Timer.h"
-#include "engine/app/AppCore.h"
+#include "engine/app/ProgramState.h"
 #include "engine/camera/CameraInterface.h"
 #include "engine/course/Course.h"
 #include "engine/course/Stage.h"
@@ -119,7 +119,7 @@ protected:
         clock = std::make_shared<ManualTimerClock>();
         setTimerClock(clock);
         resetEngineState();
-        programFlags = kFlagTestMode;
+        setSharedValue(&SharedValues::programFlags, kFlagTestMode);
         setWindowSize(1280, 720);
         testsupport::resetLog();
         std::string weapons;
@@ -145,7 +145,7 @@ protected:
     void TearDown() override {
         programObjects() = ProgramObjects();
         resetEngineState();
-        programFlags = 0;
+        setSharedValue(&SharedValues::programFlags, 0);
         setTimerClock(nullptr);
         testsupport::resetLog();
         cwd.reset();

@@ -189,7 +189,7 @@ TEST_F(CourseMedia, MediaOutsideTheMediaFolderIsNeverShown) {
 class CourseMediaNetworked : public CourseMedia {
 protected:
     void beforeEngine() override {
-        programFlags = kFlagTestMode | kFlagNetworkMode;
+        setSharedValue(&SharedValues::programFlags, kFlagTestMode | kFlagNetworkMode);
         setStationReportObserver([this](const std::string& code, const std::string& payload) {
             if (code == "ENPL" || code == "VIEW" || code == "CCOM") reports.push_back(code + " " + payload);
         });

@@ -81,7 +81,7 @@ TEST_F(CourseRun, AStageCompletesOnceAndItsReviewNeverStartsTheRun) {
     EXPECT_EQ(course()->currentStageIndex(), 1);
 
     // Escape during the start delay: the review stays, the run never begins.
-    startToneDelay = 3;
+    setSharedValue(&SharedValues::startToneDelay, 3);
     ASSERT_EQ(stage()->getState(), StagePrompt);
     key(32);
     ASSERT_EQ(stage()->getState(), StageStartDelay);
@@ -102,9 +102,9 @@ TEST_F(CourseRun, TheReviewStageStartsAtTheFirstStageOfEveryNewCourse) {
     shootAndFrame(640.0f, 360.0f);
     frames(70);
     ASSERT_TRUE(stages()->isReviewShown());
-    ASSERT_EQ(reviewStage, 1) << "the totals";
+    ASSERT_EQ(programState().reviewStage, 1) << "the totals";
     ASSERT_TRUE(load(writeCourse(c, "Again")));
-    EXPECT_EQ(reviewStage, 0);
+    EXPECT_EQ(programState().reviewStage, 0);
 }
 
 TEST_F(CourseRun, TheTimeStampLabelIsTextNotAFormat) {
@@ -116,7 +116,7 @@ TEST_F(CourseRun, TheTimeStampLabelIsTextNotAFormat) {
     testsupport::writeText("Translations/English.ini", ini);
     shutdownSystems();
     resetEngineState();
-    programFlags = kFlagTestMode;
+    setSharedValue(&SharedValues::programFlags, kFlagTestMode);
     ASSERT_TRUE(engineInit());
     EXPECT_EQ(StageManager::timestampText("24-05-31 1423"), "Stamp %d %n24-05-31 1423 %s");
 }
@@ -164,7 +164,7 @@ TEST_F(CourseRun, CourseFilesWithBadPartsLoadWhatTheyCanAndLogTheRest) {
             frames(3);
         } else {
             EXPECT_FALSE(course());
-            EXPECT_FALSE(quitRequested.load());
+            EXPECT_FALSE(isQuitRequested());
             EXPECT_EQ(getMenuManager()->pendingRequest(), 0);
             frames(2);
         }
@@ -234,8 +234,8 @@ TEST_F(CourseRun, NumbersBeyondAnyScreenRunWithoutOverflow) {
     ASSERT_EQ(course()->stageCount(), 2);
     startShooting();
     frames(3);
-    shotOffsets[0] = 3.0e38f;
-    shotOffsets[1] = -3.0e38f;
+    programState().shotOffsets[0] = 3.0e38f;
+    programState().shotOffsets[1] = -3.0e38f;
     shootAndFrame(100.0f, 100.0f);
     shootAndFrame(700.0f, 100.0f);
     ASSERT_EQ(lane(0)->shots().size(), 1u);

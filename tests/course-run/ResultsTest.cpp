@@ -107,7 +107,7 @@ TEST(ResultsFormat, CompletionTimesRoundOnceAndTextsAreQuotedAsCsv) {
 // A fixed two-lane run of two stages: the file after the first stage (what a
 // crash would leave) and after the second, byte for byte.
 TEST_F(RunResults, TwoLaneRunIsOnDiskAfterEveryStageByteForByte) {
-    aarAfterStage = false;
+    setSharedValue(&SharedValues::aarAfterStage, false);
     setLaneNames({"Smith, J", "Doe"});
     const std::string path = writeStages({"Slow, aimed", "Rapid"}, "Results");
     driverCount = 40;
@@ -161,7 +161,7 @@ TEST_F(RunResults, TwoLaneRunIsOnDiskAfterEveryStageByteForByte) {
 }
 
 TEST_F(RunResults, CourseStartsInOneMinuteNeverShareAFileAndTokensCountTheCurrentCourse) {
-    aarAfterStage = false;
+    setSharedValue(&SharedValues::aarAfterStage, false);
     const std::string first = writeStages({"A1"}, "First", "Head");
     const std::string second = writeStages({"B1", "B2"}, "Second", "Head");
     ASSERT_TRUE(request("First", first, 1));
@@ -235,7 +235,7 @@ TEST_F(RunResults, AStandardCsvReaderReadsEveryRowAndFieldAsWritten) {
         "with open(sys.argv[1], newline='') as f:\n"
         "    for row in csv.reader(f):\n"
         "        print('\\x1f'.join(row))\n";
-    aarAfterStage = false;
+    setSharedValue(&SharedValues::aarAfterStage, false);
     setLaneNames({"Smith, J", "O\"Neil"});
     const std::string path = writeStages({"Slow, aimed"}, "Csv");
     driverCount = 3;

@@ -81,7 +81,7 @@ TEST_F(ReviewBar, AShotWhereAnUndrawnButtonWouldBeIsTheTargetsAndSkipsNoStage) {
     ASSERT_EQ(stage()->laneHits(0), 1);
 
     shootAndFrame(462.0f, 680.0f);
-    ASSERT_TRUE(targetZoom) << "the zoom button is drawn and takes the shot";
+    ASSERT_TRUE(programState().targetZoom) << "the zoom button is drawn and takes the shot";
     const size_t laneTwoShots = lane(1)->shots().size();
     shootAndFrame(630.0f, 680.0f);
     EXPECT_EQ(course()->currentStageIndex(), 0) << "the continue button is not drawn while shooting";
@@ -159,9 +159,9 @@ TEST_F(ReviewBar, TheBarIsLaidOutAndWorksInEveryWindowSize) {
             EXPECT_FALSE(bar->isDrawn(i, false)) << "button " << i;
             EXPECT_FALSE(press(*bar, i)) << "button " << i;
         }
-        EXPECT_EQ(reviewStage, 0);
+        EXPECT_EQ(programState().reviewStage, 0);
         EXPECT_TRUE(press(*bar, AARControls::Zoom));
-        EXPECT_TRUE(targetZoom);
+        EXPECT_TRUE(programState().targetZoom);
         // Zoomed in: the target buttons join them, print and continue stay away.
         bar->draw(false);
         EXPECT_TRUE(bar->isDrawn(AARControls::NextTarget, false));
@@ -173,7 +173,7 @@ TEST_F(ReviewBar, TheBarIsLaidOutAndWorksInEveryWindowSize) {
         endStage();
         bar->draw(true);
         EXPECT_TRUE(press(*bar, AARControls::Zoom));
-        EXPECT_FALSE(targetZoom);
+        EXPECT_FALSE(programState().targetZoom);
         EXPECT_FALSE(bar->buttons[AARControls::Zoom].alternate) << "the zoom button shows ZoomIn";
         // Target stepping over three targets stops at the last one.
         stage()->reviewTarget = 0;
@@ -195,20 +195,20 @@ TEST_F(ReviewBar, TheBarIsLaidOutAndWorksInEveryWindowSize) {
         // The review after the last stage: the arrows step between the stages.
         startShooting();
         endStage();
-        EXPECT_EQ(reviewStage, 2) << "the review opens on the course totals";
+        EXPECT_EQ(programState().reviewStage, 2) << "the review opens on the course totals";
         setReviewStage(0);
         bar->draw(true);
         EXPECT_TRUE(bar->isDrawn(AARControls::Print, true));
         EXPECT_FALSE(bar->isDrawn(AARControls::Continue, true));
         EXPECT_TRUE(bar->buttons[AARControls::Decrease].disabled);
         EXPECT_TRUE(press(*bar, AARControls::Decrease)) << "a disabled arrow takes the press";
-        EXPECT_EQ(reviewStage, 0);
+        EXPECT_EQ(programState().reviewStage, 0);
         for (int expected : {1, 2, 2}) {
             EXPECT_TRUE(press(*bar, AARControls::Increase));
-            EXPECT_EQ(reviewStage, expected);
+            EXPECT_EQ(programState().reviewStage, expected);
         }
         EXPECT_TRUE(bar->buttons[AARControls::Increase].disabled);
         EXPECT_TRUE(press(*bar, AARControls::Decrease));
-        EXPECT_EQ(reviewStage, 1);
+        EXPECT_EQ(programState().reviewStage, 1);
     }
 }

@@ -166,7 +166,7 @@ TEST_F(CourseRun, FirstStageRunsFromInstructionsToReviewAndTheCourseToItsTotals)
     key(32);
     ASSERT_EQ(course()->currentStageIndex(), 1);
     EXPECT_FALSE(stages()->isFinished());
-    EXPECT_EQ(reviewStage, 1);
+    EXPECT_EQ(programState().reviewStage, 1);
     EXPECT_EQ(stage()->getState(), StagePrompt) << "no instructions, review on";
     key(32);
     frame();
@@ -179,7 +179,7 @@ TEST_F(CourseRun, FirstStageRunsFromInstructionsToReviewAndTheCourseToItsTotals)
     frames(62);
     // The last stage opens the review on the course totals.
     ASSERT_TRUE(stages()->isReviewShown());
-    EXPECT_EQ(reviewStage, 2);
+    EXPECT_EQ(programState().reviewStage, 2);
     const auto& texts = stages()->lastTexts();
     ASSERT_GE(texts.size(), 2u);
     EXPECT_EQ(texts[0], "Course Totals");
@@ -336,8 +336,8 @@ TEST_F(CourseRun, ShotsKeepTheLaneTheyArriveInAndGetThatLanesOffset) {
     ASSERT_TRUE(load(c, 3));
     startShooting();
     // Lane 2 is shifted 30 window pixels right and 12 down.
-    shotOffsets[4] = 30.0f;
-    shotOffsets[5] = 12.0f;
+    programState().shotOffsets[4] = 30.0f;
+    programState().shotOffsets[5] = 12.0f;
     shootAndFrame(1000.0f, 100.0f);
     ASSERT_EQ(lane(2)->shots().size(), 1u);
     // Layout x = frame x - lane start + (1280 - 426) / 2.
@@ -345,7 +345,7 @@ TEST_F(CourseRun, ShotsKeepTheLaneTheyArriveInAndGetThatLanesOffset) {
     EXPECT_FLOAT_EQ(lane(2)->shots()[0].y, 112.0f);
 
     // An offset that carries a shot over the lane border keeps it in its lane.
-    shotOffsets[0] = 40.0f;
+    programState().shotOffsets[0] = 40.0f;
     shootAndFrame(420.0f, 100.0f);
     EXPECT_EQ(lane(0)->shots().size(), 1u);
     EXPECT_EQ(lane(1)->shots().size(), 0u);
@@ -355,7 +355,7 @@ TEST_F(CourseRun, ShotsKeepTheLaneTheyArriveInAndGetThatLanesOffset) {
     EXPECT_EQ(lane(1)->shots().size(), 1u);
     EXPECT_EQ(lane(2)->shots().size(), 2u);
     // A lane's first drawn column is its own, not its left neighbour's.
-    shotOffsets[0] = 0.0f;
+    programState().shotOffsets[0] = 0.0f;
     shootAndFrame(426.0f, 100.0f);
     shootAndFrame(853.0f, 100.0f);
     EXPECT_EQ(lane(0)->shots().size(), 1u);
@@ -398,7 +398,7 @@ TEST_F(CourseRun, ShotsAreScaledFromTheWindowToTheVirtualScreen) {
 }
 
 TEST_F(CourseRun, AShotAtThePromptStartsTheStageOnlyWithShootToStart) {
-    startToneDelay = 3;
+    setSharedValue(&SharedValues::startToneDelay, 3);
     getOptions()->shootToStart = false;
     CourseSpec c;
     ASSERT_TRUE(load(c));
@@ -444,7 +444,7 @@ TEST_F(CourseRun, TheInstructionDelayRunningOutAdvancesLikeSpace) {
 }
 
 TEST_F(CourseRun, WithoutReviewALaterStageStartsByItselfAndTonesOnlyWithAParTime) {
-    aarAfterStage = false;
+    setSharedValue(&SharedValues::aarAfterStage, false);
     for (int par : {0, 5}) {
         SCOPED_TRACE("par time " + std::to_string(par));
         CourseSpec c;
@@ -467,7 +467,7 @@ TEST_F(CourseRun, WithoutReviewALaterStageStartsByItselfAndTonesOnlyWithAParTime
         EXPECT_EQ(soundCount("slot 2") - tones, par != 0 ? 1 : 0);
     }
     // A disabled start tone never plays, not even on the first stage.
-    startToneDisabled = true;
+    setSharedValue(&SharedValues::startToneDisabled, true);
     sounds.clear();
     ASSERT_TRUE(load(CourseSpec()));
     startShooting();

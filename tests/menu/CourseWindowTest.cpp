@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "engine/app/AppCore.h"
+#include "engine/app/ProgramState.h"
 #include "presentation/menu/LoadCourse.h"
 #include "tests/menu/FakeCourseWindow.h"
 #include "tests/support/TestSupport.h"
@@ -28,7 +28,7 @@ protected:
     void SetUp() override {
         resetLog();
         resetEngineState();
-        programFlags = 0;
+        setSharedValue(&SharedValues::programFlags, 0);
         course("Drills", "Alpha", "Alpha Drill", "Two plates");
         course("Drills", "Bravo", "Bravo Drill", "");
         writeText(dir.file("Courses/Drills/SortOrder.xml"), "<Name>Bravo</Name>\n");

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/app/AppCore.h"
+#include "engine/app/ProgramState.h"
 #include "platform/xwin/DialogWindow.h"
 #include "platform/xwin/SyntheticInput.h"
 #include "platform/xwin/WindowSkin.h"
@@ -43,7 +43,7 @@ protected:
     void SetUp() override {
         resetLog();
         resetEngineState();
-        programFlags = 0;
+        setSharedValue(&SharedValues::programFlags, 0);
         LoadCourse::forgetUpdateCheck();
         host->settings = ProgramSettings::create(false);
         MenuManager::setCourseWindowFactory([this](MenuManager& menu) -> std::shared_ptr<CourseWindow> {
@@ -111,7 +111,7 @@ TEST_F(RealCourseWindow, ClickedThroughToACourseRequest) {
     EXPECT_EQ(host->settings->LaneCount, 3);
     EXPECT_EQ(host->settings->Category, 0);
     EXPECT_TRUE(host->settings->StartToneDisabled);
-    EXPECT_FALSE(quitRequested.load());
+    EXPECT_FALSE(isQuitRequested());
 }
 
 TEST_F(RealCourseWindow, ASecondRequestWaitsAndExitEndsTheProgram) {
@@ -124,7 +124,7 @@ TEST_F(RealCourseWindow, ASecondRequestWaitsAndExitEndsTheProgram) {
     menu->close(false);
     ASSERT_TRUE(input.waitForNoWindow(kCaption, 10000));
     ASSERT_TRUE(waitIdle(*menu));
-    EXPECT_FALSE(quitRequested.load());
+    EXPECT_FALSE(isQuitRequested());
     // The waiting request opens the next window.
     menu->update();
     ASSERT_TRUE(input.waitForWindow(kCaption, 10000, ox, oy));
@@ -132,7 +132,7 @@ TEST_F(RealCourseWindow, ASecondRequestWaitsAndExitEndsTheProgram) {
     click("ButtonExit");
     ASSERT_TRUE(input.waitForNoWindow(kCaption, 10000));
     ASSERT_TRUE(waitIdle(*menu));
-    EXPECT_TRUE(quitRequested.load());
+    EXPECT_TRUE(isQuitRequested());
 }
 
 TEST_F(RealCourseWindow, ClosingWhileTheWindowIsBeingMade) {
@@ -144,7 +144,7 @@ TEST_F(RealCourseWindow, ClosingWhileTheWindowIsBeingMade) {
         menu->close(false);
         ASSERT_TRUE(waitIdle(*menu));
         EXPECT_TRUE(input.waitForNoWindow(kCaption, 5000));
-        EXPECT_FALSE(quitRequested.load());
+        EXPECT_FALSE(isQuitRequested());
         performed();
     }
     // Released while its window is being made: closed once made, the worker joined.
@@ -176,7 +176,7 @@ TEST_F(RealCourseWindow, ASkinOrFontThatCannotBeReadOpensNoWindow) {
         ASSERT_TRUE(waitIdle(*menu));
         EXPECT_TRUE(logContains(c.logged)) << logPage();
         EXPECT_EQ(input.countWindows(kCaption), 0);
-        EXPECT_FALSE(quitRequested.load());
+        EXPECT_FALSE(isQuitRequested());
         EXPECT_EQ(performed(), (Texts{"camera off", "owner on", "camera on"}));
     }
     std::remove(kSkin);

@@ -107,12 +107,12 @@ TEST_F(Presentation, PressesReachTheInstructionDialogOnlyWhileItIsShown) {
     EXPECT_FALSE(display->mouseUp(640, 360));
     display->showInstructionDialog(true);
     EXPECT_FALSE(display->mouseDown(640, 360));  // no widget of the dialog there: the shot goes on
-    programFlags = kFlagTestMode | kFlagNetworkMode;
+    setSharedValue(&SharedValues::programFlags, kFlagTestMode | kFlagNetworkMode);
     EXPECT_TRUE(display->mouseDown(640, 360));  // network mode swallows every press
     EXPECT_TRUE(display->mouseUp(640, 360));
     display->showInstructionDialog(false);
     EXPECT_FALSE(display->mouseDown(640, 360));
-    programFlags = kFlagTestMode;
+    setSharedValue(&SharedValues::programFlags, kFlagTestMode);
 }
 
 TEST_F(Presentation, TheFrameIsStretchedOverTheWindowTheRightWayUp) {

@@ -30,7 +30,7 @@ protected:
         context = platform::HeadlessContext::create(1280, 720);
         ASSERT_TRUE(context) << platform::HeadlessContext::lastError();
         player::resetEngineState();
-        player::programFlags = player::kFlagTestMode;
+        player::setSharedValue(&player::SharedValues::programFlags, player::kFlagTestMode);
         player::setWindowSize(1280, 720);
         player::setLifecycleObserver([this](const std::string& e) { events.push_back(e); });
         player::setShotObserver([this](float x, float y) { shots.emplace_back(x, y); });
@@ -42,7 +42,7 @@ protected:
         player::setLifecycleObserver(nullptr);
         player::setShotObserver(nullptr);
         player::resetEngineState();
-        player::programFlags = 0;
+        player::setSharedValue(&player::SharedValues::programFlags, 0);
         testsupport::resetLog();
         context.reset();
         cwd.reset();

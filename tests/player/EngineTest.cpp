@@ -42,7 +42,7 @@ TEST_F(AppCore, StartsInOrderAndShutsDownInOrder) {
     EXPECT_EQ(eventsStartingWith("create"), kStartUp);
     ASSERT_TRUE(getCourse());
     EXPECT_EQ(getCourse()->name(), "Default Background");
-    EXPECT_EQ(lastCoursePath, "Default\\DefaultBackground.crs");
+    EXPECT_EQ(programState().lastCoursePath, "Default\\DefaultBackground.crs");
     auto camera = getCameraInterface();
     ASSERT_TRUE(camera);
     EXPECT_TRUE(camera->isEnabled());
@@ -110,22 +110,22 @@ TEST_F(AppCore, EachMissingDataFileStopsStartUpWithItsMessage) {
         }
         testsupport::writeText(c.file, saved);
         resetEngineState();
-        programFlags = kFlagTestMode;
+        setSharedValue(&SharedValues::programFlags, kFlagTestMode);
     }
 }
 
 TEST_F(AppCore, MissingMachineSettingsKeepDefaultsAndOffsetsAreCopied) {
     ASSERT_TRUE(deleteFile("../../../Settings/Settings.ini"));
     ASSERT_TRUE(engineInit());
-    for (float v : shotOffsets) EXPECT_EQ(v, 0.0f);
+    for (float v : programState().shotOffsets) EXPECT_EQ(v, 0.0f);
     shutdownSystems();
     resetEngineState();
-    programFlags = kFlagTestMode;
+    setSharedValue(&SharedValues::programFlags, kFlagTestMode);
     testsupport::writeText("../../../Settings/Settings.ini", "shooter1X = 12.5\nshooter5Y = -3\n");
     ASSERT_TRUE(engineInit());
-    EXPECT_FLOAT_EQ(shotOffsets[0], 12.5f);
-    EXPECT_FLOAT_EQ(shotOffsets[9], -3.0f);
-    shotOffsets[2] = 4.0f;
+    EXPECT_FLOAT_EQ(programState().shotOffsets[0], 12.5f);
+    EXPECT_FLOAT_EQ(programState().shotOffsets[9], -3.0f);
+    programState().shotOffsets[2] = 4.0f;
     EXPECT_TRUE(saveShotOffsets());
     EXPECT_NE(testsupport::readText("../../../Settings/Settings.ini").find("shooter2X = 4.000000"), std::string::npos);
 }
@@ -170,10 +170,10 @@ TEST_F(AppCore, ACourseRequestThatCannotBeLoadedReturnsToTheCourseSelection) {
         EXPECT_TRUE(updateFrame(0.016f)) << c.path;
         EXPECT_TRUE(testsupport::logContains("Unable to load course")) << c.path;
         EXPECT_EQ(getMenuManager()->pendingRequest(), 0) << c.path;
-        EXPECT_FALSE(quitRequested.load());
+        EXPECT_FALSE(isQuitRequested());
         shutdownSystems();
         resetEngineState();
-        programFlags = kFlagTestMode;
+        setSharedValue(&SharedValues::programFlags, kFlagTestMode);
     }
 }
 
@@ -199,15 +199,15 @@ TEST_F(AppCore, ProgramWideValues) {
     EXPECT_EQ(getLaneName(2), "Lane 3");
     // The default course has no stages: index 0 is its totals page, 1 is past it.
     setReviewStage(0);
-    EXPECT_EQ(reviewStage, 0);
+    EXPECT_EQ(programState().reviewStage, 0);
     setReviewStage(1);
-    EXPECT_EQ(reviewStage, 0);
+    EXPECT_EQ(programState().reviewStage, 0);
     setReviewStage(-1);
-    EXPECT_EQ(reviewStage, 0);
+    EXPECT_EQ(programState().reviewStage, 0);
     EXPECT_TRUE(isReviewAtFirstStage());
     EXPECT_TRUE(isReviewAtLastStage());
     EXPECT_FALSE(setTargetZoom(true));
-    EXPECT_FALSE(targetZoom);
+    EXPECT_FALSE(programState().targetZoom);
     EXPECT_EQ(getCameraShotCount(), 0);  // no driver
 }
 
@@ -219,20 +219,20 @@ TEST_F(AppCore, TheCourseWindowsWorkIsDoneAtTheStartOfTheNextPass) {
         setZeroingMode(true);
     });
     window.join();
-    EXPECT_EQ(shooterCount.load(), 3);
-    EXPECT_FALSE(zeroingActive.load());  // not yet: the main thread opens the screen
+    EXPECT_EQ(sharedValue(&SharedValues::shooterCount), 3);
+    EXPECT_FALSE(sharedValue(&SharedValues::zeroingActive));  // not yet: the main thread opens the screen
     ASSERT_TRUE(updateFrame(0.016f));
-    EXPECT_TRUE(zeroingActive.load());
+    EXPECT_TRUE(sharedValue(&SharedValues::zeroingActive));
     // While zeroing, shots go to the zeroing screen only.
     writeShots({{5, 5}});
     ASSERT_TRUE(updateFrame(0.016f));
     EXPECT_EQ(shots.size(), 1u);
     getShotOffset()->cancel();
-    EXPECT_FALSE(zeroingActive.load());
+    EXPECT_FALSE(sharedValue(&SharedValues::zeroingActive));
 }
 
 TEST_F(AppCore, NetworkModeRunsTheClientThreadAndEscapeQuits) {
-    programFlags = kFlagTestMode | kFlagNetworkMode;
+    setSharedValue(&SharedValues::programFlags, kFlagTestMode | kFlagNetworkMode);
     testsupport::writeText("../../../Settings/Network.ini", "[Discovery]\nBindAddress = 127.0.0.1\nPort = 0\n");
     ASSERT_TRUE(engineInit());
     auto created = eventsStartingWith("create");
@@ -241,9 +241,9 @@ TEST_F(AppCore, NetworkModeRunsTheClientThreadAndEscapeQuits) {
     EXPECT_EQ(created[9], "create client thread");
     EXPECT_TRUE(getNetworkClient());
     routeKey('A', 0);
-    EXPECT_FALSE(quitRequested.load());
+    EXPECT_FALSE(isQuitRequested());
     routeKey(0x1B, 0);
-    EXPECT_TRUE(quitRequested.load());
+    EXPECT_TRUE(isQuitRequested());
     EXPECT_TRUE(engineUpdate(0.016f));
     events.clear();
     shutdownSystems();

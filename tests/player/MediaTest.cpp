@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "common/File.h"
-#include "engine/app/AppCore.h"
+#include "engine/app/ProgramState.h"
 #include "platform/gl/Framebuffer.h"
 #include "platform/gl/Image.h"
 #include "platform/video/MoviePlayer.h"

@@ -58,7 +58,7 @@ class Menu : public ::testing::Test {
 protected:
     void SetUp() override {
         resetEngineState();
-        programFlags = 0;
+        setSharedValue(&SharedValues::programFlags, 0);
         MenuManager::setCourseWindowFactory([this](MenuManager&) {
             last = std::make_shared<FakeWindow>(result);
             ++windows;
@@ -97,12 +97,12 @@ TEST_F(Menu, ARequestOpensTheWindowAtTheNextUpdate) {
     EXPECT_EQ(windows.load(), 1);
     menu->close(false);
     ASSERT_TRUE(waitIdle(*menu));
-    EXPECT_FALSE(quitRequested.load());
+    EXPECT_FALSE(isQuitRequested());
     menu->update();  // the waiting request starts the next window
     for (int i = 0; i < 500 && windows.load() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(windows.load(), 2);
     menu.reset();  // the destructor closes the window and joins the worker
-    EXPECT_FALSE(quitRequested.load());
+    EXPECT_FALSE(isQuitRequested());
 }
 
 TEST_F(Menu, ExitEndsTheProgram) {
@@ -124,7 +124,7 @@ TEST_F(Menu, ExitEndsTheProgram) {
         }
         menu->close(c.closeWithExit);
         ASSERT_TRUE(waitIdle(*menu));
-        EXPECT_TRUE(quitRequested.load()) << c.windowResult << c.closeWithExit << c.openWindow;
+        EXPECT_TRUE(isQuitRequested()) << c.windowResult << c.closeWithExit << c.openWindow;
     }
 }
 
@@ -134,7 +134,7 @@ TEST_F(Menu, OtherCodesAndNetworkMode) {
     menu->update();
     ASSERT_TRUE(waitIdle(*menu));
     EXPECT_EQ(windows.load(), 0);
-    programFlags = kFlagNetworkMode;
+    setSharedValue(&SharedValues::programFlags, kFlagNetworkMode);
     menu->request(0);
     menu->update();
     EXPECT_EQ(menu->activeRequest(), -1);
@@ -148,7 +148,7 @@ TEST_F(Menu, WithoutAWindowTheRequestEndsQuietly) {
     menu->request(0);
     menu->update();
     ASSERT_TRUE(waitIdle(*menu));
-    EXPECT_FALSE(quitRequested.load());
+    EXPECT_FALSE(isQuitRequested());
 }
 
 TEST_F(Menu, ActionsOfTheWindowRunOnTheMainThreadInOrder) {
@@ -189,5 +189,5 @@ TEST_F(Menu, ReleasingTheManagerWhileItsWindowIsBeingMadeClosesThatWindow) {
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count(), 5000);
     ASSERT_TRUE(last);
     EXPECT_FALSE(last->open);
-    EXPECT_FALSE(quitRequested.load());
+    EXPECT_FALSE(isQuitRequested());
 }

@@ -34,13 +34,13 @@ TEST(CommandLine, SwitchWordsAndTheScreenName) {
         {{"NetworkMode"}, kFlagNetworkMode, ""},
     };
     for (const Case& c : cases) {
-        programFlags = 0;
-        commandLineScreenName.clear();
+        setSharedValue(&SharedValues::programFlags, 0);
+        programState().commandLineScreenName.clear();
         parseCommandLine(c.words);
-        EXPECT_EQ(programFlags.load(), c.flags);
-        EXPECT_EQ(commandLineScreenName, c.screen);
+        EXPECT_EQ(sharedValue(&SharedValues::programFlags), c.flags);
+        EXPECT_EQ(programState().commandLineScreenName, c.screen);
     }
-    programFlags = 0;
+    setSharedValue(&SharedValues::programFlags, 0);
     ShellSettings s = prepareSettings({"TestMode"});
     EXPECT_EQ(s.width, 1280);
     EXPECT_EQ(s.height, 720);
@@ -49,8 +49,8 @@ TEST(CommandLine, SwitchWordsAndTheScreenName) {
     EXPECT_FALSE(s.alwaysOnTop);
     EXPECT_EQ(s.title, "Tessaro");
     EXPECT_EQ(s.frameRate, 60);
-    programFlags = 0;
-    commandLineScreenName.clear();
+    setSharedValue(&SharedValues::programFlags, 0);
+    programState().commandLineScreenName.clear();
 }
 
 TEST(CursorHide, CountsDownAndResets) {
@@ -99,15 +99,15 @@ TEST_F(Shell, FirstFrameStartsTheEngineAndKeysAreGatedByTheCourseWindow) {
     app.update();
     EXPECT_EQ(app.frameTime, 0.0f);
     ASSERT_EQ(app.engineState, 1) << testsupport::logPage();
-    EXPECT_FALSE(quitRequested.load());
+    EXPECT_FALSE(isQuitRequested());
     // Without a course window the request ends at once; input flows.
     for (int i = 0; i < 200 && getMenuManager()->activeRequest() != -1; ++i) {
         app.update();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    const bool shots0 = showShots;
+    const bool shots0 = programState().showShots;
     app.keyDown(0x53);
-    EXPECT_NE(showShots, shots0);
+    EXPECT_NE(programState().showShots, shots0);
     app.mouseDown(10, 20, 1, false);
     ASSERT_EQ(shots.size(), 1u);
     app.mouseDown(10, 20, 3, false);  // not the left button
@@ -122,7 +122,7 @@ TEST_F(Shell, FirstFrameStartsTheEngineAndKeysAreGatedByTheCourseWindow) {
     app.mouseDown(10, 20, 1, false);
     app.keyDown(0x53);
     EXPECT_EQ(shots.size(), 1u);
-    EXPECT_NE(showShots, shots0);
+    EXPECT_NE(programState().showShots, shots0);
     getMenuManager()->close(false);
     for (int i = 0; i < 200 && getMenuManager()->activeRequest() != -1; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -301,7 +301,7 @@ TEST_F(Shell, AFailedEngineStartEndsTheProgramAtItsFirstDraw) {
     app.setup();
     app.update();
     EXPECT_EQ(app.engineState, 0);
-    EXPECT_TRUE(quitRequested.load());
+    EXPECT_TRUE(isQuitRequested());
     EXPECT_TRUE(testsupport::logContains("Unable to load default course."));
     EXPECT_TRUE(testsupport::logContains("Unable to initialize"));
     EXPECT_FALSE(app.quitFramework);

@@ -70,7 +70,7 @@ protected:
     // A screen opened for n shooters on a w x h window.
     void open(int n, int w, int h, bool prone = false) {
         setWindowSize(w, h);
-        shooterCount = n;
+        setSharedValue(&SharedValues::shooterCount, n);
         auto owned = std::make_unique<FakeScreen>();
         fake = owned.get();
         screen = ShotOffset::create(std::move(owned));
@@ -125,10 +125,10 @@ TEST_F(Zeroing, ThreeShotsSetTheLaneOffsetFromTheirMeanDistanceToTheAimPoint) {
     };
     for (const ZeroCase& c : cases) {
         SCOPED_TRACE(c.what);
-        shotOffsets.fill(99.0f);  // opening zeroes the shooters' lanes only
+        programState().shotOffsets.fill(99.0f);  // opening zeroes the shooters' lanes only
         open(c.shooters, c.width, c.height, c.prone);
         shots(c.shots);
-        for (size_t i = 0; i < 10; ++i) EXPECT_FLOAT_EQ(shotOffsets[i], c.offsets[i]) << "value " << i;
+        for (size_t i = 0; i < 10; ++i) EXPECT_FLOAT_EQ(programState().shotOffsets[i], c.offsets[i]) << "value " << i;
         for (int lane = 0; lane < 5; ++lane) EXPECT_EQ(screen->isArmed(lane), c.armed[static_cast<size_t>(lane)]) << lane;
         EXPECT_EQ(fake->shotSounds, static_cast<int>(c.shots.size()));
         EXPECT_EQ(screen->savedOffsets()[0], 99.0f) << "nothing is saved yet";
@@ -180,11 +180,11 @@ TEST_F(Zeroing, LayoutTextsAndTestShotsFollowTheOffsets) {
 }
 
 TEST_F(Zeroing, ButtonMessagesResetLanesByNameAndStalePressesAreDropped) {
-    shotOffsets.fill(0.0f);
-    shotOffsets[0] = 4.0f;
-    shotOffsets[6] = 5.0f;  // shooter 4, not on the lane
+    programState().shotOffsets.fill(0.0f);
+    programState().shotOffsets[0] = 4.0f;
+    programState().shotOffsets[6] = 5.0f;  // shooter 4, not on the lane
     setWindowSize(1280, 720);
-    shooterCount = 2;
+    setSharedValue(&SharedValues::shooterCount, 2);
     auto owned = std::make_unique<FakeScreen>();
     fake = owned.get();
     screen = ShotOffset::create(std::move(owned));
@@ -192,30 +192,30 @@ TEST_F(Zeroing, ButtonMessagesResetLanesByNameAndStalePressesAreDropped) {
     fake->messages.push_back({"Exit", 10});
     screen->open();
     screen->update(0.0f);
-    EXPECT_EQ(shotOffsets[0], 0.0f) << "a cancel would have restored 4";
+    EXPECT_EQ(programState().shotOffsets[0], 0.0f) << "a cancel would have restored 4";
 
     shots({{330, 360}, {330, 360}, {330, 360}, {970, 360}, {970, 360}, {970, 360}, {300, 300}, {900, 300}});
-    ASSERT_FLOAT_EQ(shotOffsets[0], -10.0f);
-    ASSERT_FLOAT_EQ(shotOffsets[2], -10.0f);
+    ASSERT_FLOAT_EQ(programState().shotOffsets[0], -10.0f);
+    ASSERT_FLOAT_EQ(programState().shotOffsets[2], -10.0f);
     fake->messages = {{"Reset1", 11}, {"Reset7", 10}, {"Reset-1", 10}, {"Reset3", 10}, {"ResetX", 10},
                       {"Reset99999999999", 10}, {"Unknown", 10}};
     screen->update(0.0f);
-    EXPECT_FLOAT_EQ(shotOffsets[2], -10.0f) << "releases and lanes beyond 0 to 4 change nothing";
-    EXPECT_EQ(shotOffsets[6], 5.0f) << "a position without a shooter keeps its offset";
+    EXPECT_FLOAT_EQ(programState().shotOffsets[2], -10.0f) << "releases and lanes beyond 0 to 4 change nothing";
+    EXPECT_EQ(programState().shotOffsets[6], 5.0f) << "a position without a shooter keeps its offset";
     EXPECT_TRUE(testsupport::logContains("ShotOffset: Error invalid stoi argument"));
     EXPECT_TRUE(testsupport::logContains("ShotOffset: Error stoi argument out of range"));
     fake->messages = {{"Reset 1", 10}};
     screen->update(0.0f);
-    EXPECT_EQ(shotOffsets[2], 0.0f);
+    EXPECT_EQ(programState().shotOffsets[2], 0.0f);
     EXPECT_TRUE(screen->isArmed(1));
     EXPECT_TRUE(screen->testShots(1).empty());
-    EXPECT_FLOAT_EQ(shotOffsets[0], -10.0f) << "the other lane keeps everything";
+    EXPECT_FLOAT_EQ(programState().shotOffsets[0], -10.0f) << "the other lane keeps everything";
     EXPECT_EQ(screen->testShots(0).size(), 1u);
 
     // Exit: back to the values of the last load or save.
     fake->messages = {{"Exit", 10}};
     screen->update(0.0f);
-    EXPECT_EQ(shotOffsets[0], 4.0f);
+    EXPECT_EQ(programState().shotOffsets[0], 4.0f);
     EXPECT_FALSE(fake->rootActive);
 }
 
@@ -248,9 +248,9 @@ protected:
     void openFromTheCourseWindow(int shooters) {
         std::thread window([shooters] { openZeroingScreen(shooters); });
         window.join();
-        EXPECT_FALSE(zeroingActive.load());
+        EXPECT_FALSE(sharedValue(&SharedValues::zeroingActive));
         ASSERT_TRUE(updateFrame(0.016f));
-        ASSERT_TRUE(zeroingActive.load());
+        ASSERT_TRUE(sharedValue(&SharedValues::zeroingActive));
     }
     const std::string settings = "../../../Settings/Settings.ini";
 };
@@ -259,9 +259,9 @@ TEST_F(ZeroingScreen, OpensFromTheOffsetRequestZeroesTwoLanesAndSavesThem) {
     testsupport::writeText(settings, "language = English\nshooter1X = 3.5\nshooter5Y = -2\n");
     ASSERT_TRUE(engineInit()) << testsupport::logPage();
     openFromTheCourseWindow(2);
-    EXPECT_EQ(shooterCount.load(), 2);
-    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(shotOffsets[i], 0.0f);
-    EXPECT_EQ(shotOffsets[9], -2.0f) << "shooter 5 is not on the lane";
+    EXPECT_EQ(sharedValue(&SharedValues::shooterCount), 2);
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(programState().shotOffsets[i], 0.0f);
+    EXPECT_EQ(programState().shotOffsets[9], -2.0f) << "shooter 5 is not on the lane";
     auto root = getGUIManager()->getActiveRoot();
     ASSERT_TRUE(root);
     for (const char* name : {"Reset0", "Reset1", "Reset2", "Reset3", "Reset4", "Prone", "Save", "Exit"})
@@ -287,13 +287,13 @@ TEST_F(ZeroingScreen, OpensFromTheOffsetRequestZeroesTwoLanesAndSavesThem) {
     // Three camera shots per lane, 10 right and 5 low of the aim points.
     writeShots({{330, 365}, {330, 365}, {330, 365}, {960, 350}, {960, 350}, {960, 350}});
     ASSERT_TRUE(updateFrame(0.016f));
-    EXPECT_FLOAT_EQ(shotOffsets[0], -10.0f);
-    EXPECT_FLOAT_EQ(shotOffsets[1], -5.0f);
-    EXPECT_FLOAT_EQ(shotOffsets[2], 0.0f);
-    EXPECT_FLOAT_EQ(shotOffsets[3], 10.0f);
-    shotOffsets[9] = 7.0f;  // shooter 5 is not on the lane: never saved by this screen
+    EXPECT_FLOAT_EQ(programState().shotOffsets[0], -10.0f);
+    EXPECT_FLOAT_EQ(programState().shotOffsets[1], -5.0f);
+    EXPECT_FLOAT_EQ(programState().shotOffsets[2], 0.0f);
+    EXPECT_FLOAT_EQ(programState().shotOffsets[3], 10.0f);
+    programState().shotOffsets[9] = 7.0f;  // shooter 5 is not on the lane: never saved by this screen
     press("Save");
-    EXPECT_FALSE(zeroingActive.load());
+    EXPECT_FALSE(sharedValue(&SharedValues::zeroingActive));
     EXPECT_EQ(getMenuManager()->pendingRequest(), 0) << "the course window is asked for";
     auto stored = GlobalSettings::create(settings);
     EXPECT_FLOAT_EQ(stored->shooterOffsets[0], -10.0f);
@@ -304,19 +304,19 @@ TEST_F(ZeroingScreen, OpensFromTheOffsetRequestZeroesTwoLanesAndSavesThem) {
     openFromTheCourseWindow(2);
     writeShots({{340, 360}, {340, 360}, {340, 360}});
     ASSERT_TRUE(updateFrame(0.016f));
-    EXPECT_FLOAT_EQ(shotOffsets[0], -20.0f);
+    EXPECT_FLOAT_EQ(programState().shotOffsets[0], -20.0f);
     press("Exit");
-    EXPECT_FALSE(zeroingActive.load());
-    EXPECT_FLOAT_EQ(shotOffsets[0], -10.0f);
-    EXPECT_FLOAT_EQ(shotOffsets[3], 10.0f);
+    EXPECT_FALSE(sharedValue(&SharedValues::zeroingActive));
+    EXPECT_FLOAT_EQ(programState().shotOffsets[0], -10.0f);
+    EXPECT_FLOAT_EQ(programState().shotOffsets[3], 10.0f);
 
     // The next start of the player applies what was saved.
     shutdownSystems();
     resetEngineState();
-    programFlags = kFlagTestMode;
+    setSharedValue(&SharedValues::programFlags, kFlagTestMode);
     ASSERT_TRUE(engineInit());
-    EXPECT_FLOAT_EQ(shotOffsets[0], -10.0f);
-    EXPECT_FLOAT_EQ(shotOffsets[3], 10.0f);
+    EXPECT_FLOAT_EQ(programState().shotOffsets[0], -10.0f);
+    EXPECT_FLOAT_EQ(programState().shotOffsets[3], 10.0f);
 }
 
 // Relative luminance of an sRGB pixel, 0 (black) to 1 (white).
@@ -371,7 +371,7 @@ TEST_F(ZeroingScreen, ASaveThatCannotBeWrittenLeavesTheOldFileWholeAndSaysSo) {
     openFromTheCourseWindow(1);
     writeShots({{650, 360}, {650, 360}, {650, 360}});
     ASSERT_TRUE(updateFrame(0.016f));
-    ASSERT_FLOAT_EQ(shotOffsets[0], -10.0f);
+    ASSERT_FLOAT_EQ(programState().shotOffsets[0], -10.0f);
 
     // Every write beyond 64 bytes fails, root or not: the store's temporary
     // file is cut short and never renamed over the old one.
@@ -388,7 +388,7 @@ TEST_F(ZeroingScreen, ASaveThatCannotBeWrittenLeavesTheOldFileWholeAndSaysSo) {
     EXPECT_EQ(testsupport::readText(settings), before);
     EXPECT_TRUE(testsupport::logContains("Unable to write global settings."));
     EXPECT_TRUE(testsupport::logContains("Unable to save shot offsets."));
-    EXPECT_TRUE(zeroingActive.load()) << "the screen stays open with the failure on it";
+    EXPECT_TRUE(sharedValue(&SharedValues::zeroingActive)) << "the screen stays open with the failure on it";
     EXPECT_EQ(getShotOffset()->frame().errorText, "Unable to save shot offsets.");
     std::vector<std::string> names;
     listFiles("../../../Settings/*.tmp*", names);
@@ -396,7 +396,7 @@ TEST_F(ZeroingScreen, ASaveThatCannotBeWrittenLeavesTheOldFileWholeAndSaysSo) {
 
     // Once the disk takes it again, Save stores the offsets and closes.
     press("Save");
-    EXPECT_FALSE(zeroingActive.load());
+    EXPECT_FALSE(sharedValue(&SharedValues::zeroingActive));
     EXPECT_NE(testsupport::readText(settings).find("shooter1X = -10.000000"), std::string::npos);
 }
 
@@ -442,17 +442,17 @@ TEST_F(ZeroingScreen, AMissingTextureOrButtonSpriteEndsStartUpWithItsMessages) {
         EXPECT_FALSE(getShotOffset());
         shutdownSystems();
         resetEngineState();
-        programFlags = kFlagTestMode;
+        setSharedValue(&SharedValues::programFlags, kFlagTestMode);
         testsupport::writeText("GUI/Buttons.xml", atlas);
         for (size_t i = 0; i < textures.size(); ++i) testsupport::writeText("res/Textures/" + textures[i], saved[i]);
     }
 }
 
 TEST_F(ZeroingScreen, InNetworkModeTheStationSavesAndTheScreenStaysOpenUntilItsExit) {
-    programFlags = kFlagTestMode | kFlagNetworkMode;
+    setSharedValue(&SharedValues::programFlags, kFlagTestMode | kFlagNetworkMode);
     ASSERT_TRUE(engineInit()) << testsupport::logPage();
     setZeroingMode(true);  // the station's "SHOF"
-    ASSERT_TRUE(zeroingActive.load());
+    ASSERT_TRUE(sharedValue(&SharedValues::zeroingActive));
     auto root = getGUIManager()->getActiveRoot();
     ASSERT_TRUE(root);
     EXPECT_TRUE(root->find("Prone"));
@@ -463,13 +463,13 @@ TEST_F(ZeroingScreen, InNetworkModeTheStationSavesAndTheScreenStaysOpenUntilItsE
     writeShots({{650, 360}, {650, 360}, {650, 360}});
     ASSERT_TRUE(updateFrame(0.016f));
     getShotOffset()->save();  // "SSOF"
-    EXPECT_TRUE(zeroingActive.load());
+    EXPECT_TRUE(sharedValue(&SharedValues::zeroingActive));
     EXPECT_NE(testsupport::readText(settings).find("shooter1X = -10.000000"), std::string::npos);
     writeShots({{700, 360}, {700, 360}, {700, 360}});
     getShotOffset()->resetLane(0);  // "RSLN"
     ASSERT_TRUE(updateFrame(0.016f));
-    EXPECT_FLOAT_EQ(shotOffsets[0], -60.0f);
+    EXPECT_FLOAT_EQ(programState().shotOffsets[0], -60.0f);
     getShotOffset()->cancel();  // "ESOF": back to what the station saved
-    EXPECT_FALSE(zeroingActive.load());
-    EXPECT_FLOAT_EQ(shotOffsets[0], -10.0f);
+    EXPECT_FALSE(sharedValue(&SharedValues::zeroingActive));
+    EXPECT_FLOAT_EQ(programState().shotOffsets[0], -10.0f);
 }

@@ -22,7 +22,7 @@ const std::string S1 = "\x01";
 class StationCourse : public CourseRun {
 protected:
     void beforeEngine() override {
-        programFlags = kFlagTestMode | kFlagNetworkMode;
+        setSharedValue(&SharedValues::programFlags, kFlagTestMode | kFlagNetworkMode);
         std::string error;
         station = fakestation::StationServer::start("127.0.0.1", 0, error);
         ASSERT_TRUE(station) << error;
@@ -90,14 +90,14 @@ TEST_F(StationCourse, AStationRunsAWholeCourseAndEndsThePlayer) {
     ASSERT_TRUE(command("GTNM", "NAME"));
     ASSERT_TRUE(command("SSID1" + S1 + "false" + S1 + "Alice", "SIDS"));
     EXPECT_EQ(getLaneName(0), "Lane Alice");
-    EXPECT_FALSE(aarAfterStage.load());
+    EXPECT_FALSE(sharedValue(&SharedValues::aarAfterStage));
     ASSERT_TRUE(command("GTCG", "CATG"));
     ASSERT_TRUE(command("STCGTest", "CGST"));
     ASSERT_TRUE(command("GTCS", "CORS"));
     ASSERT_TRUE(command("STCSTest" + S1 + "Station Drill" + S1 + "Disabled", "CSST"));
     frames(3);
     ASSERT_TRUE(course());
-    EXPECT_EQ(lastCoursePath, "Courses/Test/Drill.crs");
+    EXPECT_EQ(programState().lastCoursePath, "Courses/Test/Drill.crs");
     EXPECT_EQ(stage()->getState(), 0) << "loaded, not started before PLAY";
 
     size_t seen = station->frames().size();
@@ -157,8 +157,8 @@ TEST_F(StationCourse, AStationRunsAWholeCourseAndEndsThePlayer) {
     // The station closes the connection: the player ends at its next frame.
     ASSERT_TRUE(station->closeConnection());
     const auto t = Clock::now();
-    while (!quitRequested.load() && Clock::now() - t < std::chrono::seconds(5))
+    while (!isQuitRequested() && Clock::now() - t < std::chrono::seconds(5))
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_TRUE(quitRequested.load());
+    EXPECT_TRUE(isQuitRequested());
     EXPECT_TRUE(engineUpdate(kFrame));
 }

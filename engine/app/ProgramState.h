@@ -1,10 +1,10 @@
 #pragma once
-// The player's program-wide objects and values, the course request and the
-// accessors the run engine and the layers above it use. The objects sit in one
-// place, ProgramObjects: the app core (player/app) fills it at start-up and
-// empties it at shutdown; a test can fill it with objects of its own. Objects
-// of the layers above the run engine are held through the interfaces it owns
-// (Interfaces.h).
+// The player's program-wide state: its values in one ProgramState, its objects
+// in one ProgramObjects, the course request and the accessors the run engine
+// and the layers above it use. The app core (player/app) fills the objects at
+// start-up and empties them at shutdown; a test can fill them with objects of
+// its own. Objects of the layers above the run engine are held through the
+// interfaces it owns (Interfaces.h), or by a declaration only.
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -12,6 +12,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "engine/app/Interfaces.h"
@@ -27,6 +29,7 @@ namespace player {
 
 class CameraInterface;
 class Course;
+class GUIManager;
 class RangeCardPrinter;
 class RunData;
 class ShotOffset;
@@ -39,10 +42,7 @@ constexpr uint32_t kFlagLauncher = 2;
 constexpr uint32_t kFlagSecondaryDisplay = 8;
 constexpr uint32_t kFlagNetworkMode = 0x10;
 
-extern std::atomic<uint32_t> programFlags;
-inline bool isNetworkMode() { return (programFlags.load() & kFlagNetworkMode) != 0; }
-
-// A course to load at the next update pass. Guarded by courseRequestMutex.
+// A course to load at the next update pass.
 struct CourseRequest {
     std::string category;
     std::string name;
@@ -51,22 +51,70 @@ struct CourseRequest {
     bool pending = false;
 };
 
-extern std::atomic<bool> quitRequested;
-extern CourseRequest courseRequest;
-extern std::mutex courseRequestMutex;
-extern std::string lastCoursePath;
-extern std::atomic<int> shooterCount;
-extern bool showShots;
-extern std::atomic<bool> aarAfterStage;
-extern int reviewStage;
-extern bool targetZoom;
-extern std::atomic<bool> zeroingActive;
-extern std::atomic<int> startToneDelay;
-extern std::atomic<bool> startToneDisabled;
-extern std::vector<std::string> laneNames;
-extern std::array<float, 10> shotOffsets;
-// The screen name given on the command line (network mode); empty without one.
-extern std::string commandLineScreenName;
+// The values that threads other than the main one (the course window's, the
+// station client's) write or read as well. They are read and written only
+// under the program state's mutex: sharedValue, setSharedValue, changeSharedValues.
+struct SharedValues {
+    uint32_t programFlags = 0;
+    bool quitRequested = false;
+    CourseRequest courseRequest;
+    int shooterCount = 1;
+    bool aarAfterStage = true;
+    bool zeroingActive = false;
+    int startToneDelay = 0;
+    bool startToneDisabled = false;
+    // Work that another thread asked for, done by the main thread at the start
+    // of its next update pass.
+    bool laneLayoutPending = false;
+    int zeroingRequest = -1;  // -1 none, 0 off, 1 on
+};
+
+// The program-wide values, each with the value of a fresh start. A reset is the
+// assignment of a fresh ProgramState (resetEngineState).
+struct ProgramState {
+    SharedValues shared;
+    // Main thread only from here on.
+    std::string lastCoursePath;
+    bool showShots = true;
+    int reviewStage = 0;
+    bool targetZoom = false;
+    std::vector<std::string> laneNames;
+    std::array<float, 10> shotOffsets{};
+    // The screen name given on the command line (network mode); empty without one.
+    std::string commandLineScreenName;
+    // The thread that runs the frame loop; none until engineInit marks it.
+    std::thread::id mainThread;
+};
+
+// The one program state.
+ProgramState& programState();
+// The mutex of programState().shared.
+std::mutex& sharedValuesMutex();
+
+// One shared value, read under the mutex.
+template <typename T>
+T sharedValue(T SharedValues::*member) {
+    std::lock_guard<std::mutex> guard(sharedValuesMutex());
+    return programState().shared.*member;
+}
+
+// One shared value, written under the mutex.
+template <typename T>
+void setSharedValue(T SharedValues::*member, std::common_type_t<T> value) {
+    std::lock_guard<std::mutex> guard(sharedValuesMutex());
+    programState().shared.*member = std::move(value);
+}
+
+// Reads and writes the shared values in one step under the mutex.
+template <typename Change>
+auto changeSharedValues(Change change) {
+    std::lock_guard<std::mutex> guard(sharedValuesMutex());
+    return change(programState().shared);
+}
+
+inline bool isNetworkMode() { return (sharedValue(&SharedValues::programFlags) & kFlagNetworkMode) != 0; }
+inline bool isQuitRequested() { return sharedValue(&SharedValues::quitRequested); }
+inline void setQuitRequested(bool on) { setSharedValue(&SharedValues::quitRequested, on); }
 
 // A copy of the course request, taken under its mutex.
 CourseRequest currentCourseRequest();
@@ -97,6 +145,10 @@ struct ProgramObjects {
     std::shared_ptr<WeaponManager> weaponManager;
     std::shared_ptr<Translations> translations;
     std::shared_ptr<StationInterface> networkClient;
+    // The station client's thread, started in network mode.
+    std::thread clientThread;
+    // The GUI toolkit's manager (the screens' layer), held here for the shell.
+    std::shared_ptr<GUIManager> guiManager;
     std::shared_ptr<TextInterface> text;
     std::shared_ptr<ProgramSettings> programSettings;
     std::shared_ptr<SoundInterface> soundSystem;
@@ -180,7 +232,8 @@ void markMainThread();
 bool applicationExists();
 void setApplicationExists(bool exists);
 
-// Back to the values of a fresh start (tests run the engine more than once).
+// Back to the values of a fresh start (tests run the engine more than once):
+// a fresh ProgramState, and no station client.
 void resetEngineState();
 
 }  // namespace player
