@@ -10,58 +10,6 @@ using namespace player;
 
 namespace courserun {
 
-namespace {
-
-std::string f(float v) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%f", v);
-    return buffer;
-}
-
-}  // namespace
-
-std::string courseXml(const CourseSpec& course) {
-    std::ostringstream out;
-    out << "<Course>\n\t<Version>2.01</Version>\n\t<Name>" << course.name << "</Name>\n" << course.header;
-    out << "\t<Stages>\n";
-    if (!course.background.empty())
-        out << "\t\t<Background>\n\t\t\t<Image>" << course.background << "</Image>\n\t\t</Background>\n";
-    for (const StageSpec& s : course.stages) {
-        out << "\t\t<Stage>\n\t\t\t<Name>" << s.name << "</Name>\n\t\t\t<ParTime>" << s.parTime
-            << "</ParTime>\n\t\t\t<RoundLimit>" << s.roundLimit << "</RoundLimit>\n";
-        if (!s.background.empty()) out << "\t\t\t<BackgroundName>" << s.background << "</BackgroundName>\n";
-        out << "\t\t\t<Instructions>\n";
-        for (const auto& line : s.instructions) out << "\t\t\t\t<Instruction>" << line << "</Instruction>\n";
-        out << "\t\t\t\t<InstructionDelay>" << f(s.instructionDelay)
-            << "</InstructionDelay>\n\t\t\t\t<InstructionColor>FFFFFF</InstructionColor>\n\t\t\t</Instructions>\n";
-        if (s.writeTargets) {
-            out << "\t\t\t<Targets>\n";
-            for (const TargetSpec& t : s.targets) {
-                out << "\t\t\t\t<Target>\n"
-                    << "\t\t\t\t\t<Image>" << t.image << "</Image>\n"
-                    << "\t\t\t\t\t<FaceSound>" << t.faceSound << "</FaceSound>\n"
-                    << "\t\t\t\t\t<Sound>" << t.sound << "</Sound>\n"
-                    << "\t\t\t\t\t<X>" << f(t.x) << "</X>\n\t\t\t\t\t<Y>" << f(t.y) << "</Y>\n"
-                    << "\t\t\t\t\t<Distance>" << f(t.distance) << "</Distance>\n"
-                    << "\t\t\t\t\t<Units>" << t.units << "</Units>\n"
-                    << "\t\t\t\t\t<InitialDelay>" << f(t.initialDelay) << "</InitialDelay>\n"
-                    << "\t\t\t\t\t<ShowTime>" << f(t.showTime) << "</ShowTime>\n"
-                    << "\t\t\t\t\t<HitsToDisable>" << t.hitsToDisable << "</HitsToDisable>\n"
-                    << "\t\t\t\t\t<TargetAction>" << t.action << "</TargetAction>\n"
-                    << "\t\t\t\t\t<RepeatAction>" << (t.repeat ? "true" : "false") << "</RepeatAction>\n"
-                    << "\t\t\t\t\t<RepeatActionDelay>" << f(t.repeatDelay) << "</RepeatActionDelay>\n"
-                    << "\t\t\t\t\t<NoShoot>" << (t.noShoot ? "true" : "false") << "</NoShoot>\n"
-                    << "\t\t\t\t\t<TargetType>" << t.type << "</TargetType>\n"
-                    << t.extra << "\t\t\t\t</Target>\n";
-            }
-            out << "\t\t\t</Targets>\n";
-        }
-        out << "\t\t</Stage>\n";
-    }
-    out << "\t</Stages>\n</Course>\n";
-    return out.str();
-}
-
 std::vector<std::map<std::string, std::string>> resultRows(const std::string& text) {
     auto fields = [](const std::string& line) {
         std::vector<std::string> out;
@@ -173,10 +121,6 @@ void CourseRun::frame(float dt) {
     drawFrame(dt);
 }
 
-void CourseRun::frames(int n, float dt) {
-    for (int i = 0; i < n; ++i) frame(dt);
-}
-
 void CourseRun::key(int code) { routeKey(code, 0); }
 
 void CourseRun::shoot(const std::vector<std::pair<float, float>>& points) {
@@ -188,42 +132,6 @@ void CourseRun::shoot(const std::vector<std::pair<float, float>>& points) {
 void CourseRun::shootAndFrame(float x, float y) {
     shoot({{x, y}});
     frame();
-}
-
-void CourseRun::startShooting(int maxFrames) {
-    for (int i = 0; i < maxFrames && stage() && stage()->getState() != StageShooting; ++i) {
-        const int s = stage()->getState();
-        if (s == StageInstructions || s == StagePrompt) key(32);
-        frame();
-    }
-    ASSERT_TRUE(stage());
-    ASSERT_EQ(stage()->getState(), StageShooting);
-}
-
-std::shared_ptr<StageManager> CourseRun::stages() const {
-    auto c = course();
-    return c ? c->stageManager() : nullptr;
-}
-
-std::shared_ptr<Stage> CourseRun::stage() const {
-    auto s = stages();
-    return s ? s->getCurrentStage() : nullptr;
-}
-
-std::shared_ptr<TargetManager> CourseRun::lane(int i) const {
-    auto s = stage();
-    return s ? s->targetManager(i) : nullptr;
-}
-
-std::shared_ptr<Target> CourseRun::target(int laneIndex, int index) const {
-    auto l = lane(laneIndex);
-    return l ? l->target(index) : nullptr;
-}
-
-int CourseRun::soundCount(const std::string& name) const {
-    int n = 0;
-    for (const auto& s : sounds) n += s == name ? 1 : 0;
-    return n;
 }
 
 void CourseRunNetworked::beforeEngine() {

@@ -23,58 +23,19 @@
 #include "engine/course/Target.h"
 #include "engine/course/TargetManager.h"
 #include "platform/gl/HeadlessContext.h"
+#include "tests/support/CourseText.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/engine/CourseProbe.h"
 
 namespace courserun {
-
-// One target of a test course.
-struct TargetSpec {
-    std::string image = "Bullseye.png";
-    float x = 640.0f, y = 360.0f;
-    float distance = 15.0f;
-    int units = 1;
-    float initialDelay = 0.0f;
-    float showTime = 0.0f;
-    int hitsToDisable = 0;
-    int action = 0;
-    bool repeat = false;
-    float repeatDelay = 0.0f;
-    bool noShoot = false;
-    std::string type = "Target";
-    std::string sound = "None";
-    std::string faceSound = "None";
-    std::string extra;  // further raw child elements
-};
-
-struct StageSpec {
-    std::string name = "Stage";
-    int parTime = 0;
-    int roundLimit = 0;
-    std::vector<std::string> instructions;
-    float instructionDelay = 0.0f;
-    std::string background;
-    std::vector<TargetSpec> targets = {TargetSpec()};
-    bool writeTargets = true;
-};
-
-struct CourseSpec {
-    std::string name = "Test Course";
-    std::string header;  // raw header elements (ratings, conditions, media...)
-    std::string background;
-    std::vector<StageSpec> stages = {StageSpec()};
-};
-
-std::string courseXml(const CourseSpec& course);
 
 // The lines of a results file between its header and its totals line, as a
 // plain CSV reader sees them: fields split at commas and trimmed, each named
 // by the header's column.
 std::vector<std::map<std::string, std::string>> resultRows(const std::string& text);
 
-class CourseRun : public ::testing::Test {
+class CourseRun : public ::testing::Test, public enginetest::CourseProbe {
 protected:
-    static constexpr float kFrame = 1.0f / 60.0f;
-
     void SetUp() override;
     void TearDown() override;
     // Hook for tests that change the data tree before the engine starts.
@@ -86,14 +47,11 @@ protected:
     bool load(const std::string& path, int lanes = 1);
     bool load(const CourseSpec& course, int lanes = 1) { return load(writeCourse(course), lanes); }
     // One update and one draw pass of dt; the timer clock moves by dt first.
-    void frame(float dt = kFrame);
-    void frames(int n, float dt = kFrame);
-    void key(int code);
+    void frame(float dt = kFrame) override;
+    void key(int code) override;
     // Camera shots at window positions, taken by the next update pass.
     void shoot(const std::vector<std::pair<float, float>>& points);
     void shootAndFrame(float x, float y);
-    // Space through instructions and prompt until the stage shoots (state 5).
-    void startShooting(int maxFrames = 20);
 
     // What a loaded course went through on its way to the totals.
     struct RunSummary {
@@ -106,20 +64,12 @@ protected:
     // stage ended with Escape after 20 seconds of shooting.
     RunSummary runToTotals(int lanes);
 
-    std::shared_ptr<player::Course> course() const { return player::getCourse(); }
-    std::shared_ptr<player::StageManager> stages() const;
-    std::shared_ptr<player::Stage> stage() const;
-    std::shared_ptr<player::TargetManager> lane(int i) const;
-    std::shared_ptr<player::Target> target(int laneIndex, int index) const;
-    int soundCount(const std::string& name) const;
-
     testsupport::TempDir dir;
     std::string work;
     std::string ring;
     std::unique_ptr<testsupport::ScopedCwd> cwd;
     std::shared_ptr<platform::HeadlessContext> context;
     std::shared_ptr<ManualTimerClock> clock;
-    std::vector<std::string> sounds;
     int windowWidth = 1280, windowHeight = 720;
 };
 

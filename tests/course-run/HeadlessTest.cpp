@@ -33,58 +33,14 @@
 #include "tests/course-run/CourseRunFixture.h"
 #include "tests/support/CameraRing.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/engine/RecordingDisplay.h"
+#include "tests/support/engine/RecordingText.h"
 
 using namespace player;
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-
-class RecordingDisplay : public DisplayInterface {
-public:
-    void beginFrame() override { ++frames; }
-    void clear() override {}
-    void present() override {}
-    bool mouseDown(int, int) override { return false; }
-    bool mouseUp(int, int) override { return false; }
-    void drawOverlays(bool) override {}
-    void update(float) override {}
-    void showInstructionDialog(bool show) override { instructionShown = show; }
-    void showTextDialog(bool show) override { textShown = show; }
-    void setInstructionLines(const std::vector<std::string>& lines) override { instructionLines = lines; }
-    void setInstructionColor(float, float, float) override {}
-    void clearInstructionText() override { instructionLines.clear(); }
-    void setInstructionDim(bool) override {}
-    void setTextDialogText(const std::string& key) override { texts.push_back(key); }
-    void refreshAARControls() override { ++refreshes; }
-    bool isInstructionDialogShown() const override { return instructionShown; }
-    bool isTextDialogShown() const override { return textShown; }
-
-    int frames = 0;
-    int refreshes = 0;
-    bool instructionShown = false;
-    bool textShown = false;
-    std::vector<std::string> instructionLines;
-    std::vector<std::string> texts;
-};
-
-// Remembers every text the course draws.
-class RecordingText : public TextInterface {
-public:
-    bool hasFont() const override { return true; }
-    void drawText(const std::string& text, float, float, const glm::vec4&, float, int) override { texts.push_back(text); }
-    void drawTextTopLeft(const std::string& text, float, float, const glm::vec4&, float) override {
-        texts.push_back(text);
-    }
-    std::shared_ptr<TextLayout> layoutText(const std::string& text, float x, float y, float size,
-                                           int flags) override {
-        ++layouts;
-        return TextInterface::layoutText(text, x, y, size, flags);
-    }
-    bool drew(const std::string& text) const { return std::find(texts.begin(), texts.end(), text) != texts.end(); }
-    std::vector<std::string> texts;
-    int layouts = 0;
-};
 
 // Decoded images for the hit tests and texture handles that draw nothing.
 class ImagesOnly : public ResourceInterface {
@@ -176,9 +132,9 @@ protected:
     std::string work;
     std::unique_ptr<testsupport::ScopedCwd> cwd;
     std::shared_ptr<ManualTimerClock> clock;
-    std::shared_ptr<RecordingDisplay> display = std::make_shared<RecordingDisplay>();
+    std::shared_ptr<enginetest::RecordingDisplay> display = std::make_shared<enginetest::RecordingDisplay>();
     std::shared_ptr<ImagesOnly> images = std::make_shared<ImagesOnly>();
-    std::shared_ptr<RecordingText> text = std::make_shared<RecordingText>();
+    std::shared_ptr<enginetest::RecordingText> text = std::make_shared<enginetest::RecordingText>();
 };
 
 TEST_F(HeadlessStage, AWholeStageIsScoredByCameraShotsWithoutAContext) {
