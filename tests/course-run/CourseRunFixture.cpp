@@ -5,6 +5,7 @@
 #include "common/File.h"
 #include "engine/course/StationReports.h"
 #include "tests/support/CameraRing.h"
+#include "tests/support/engine/EngineHarness.h"
 
 using namespace player;
 
@@ -53,11 +54,7 @@ void CourseRun::SetUp() {
     setCourseSoundObserver([this](const std::string& s) { sounds.push_back(s); });
     testsupport::resetLog();
     createDirectory("Courses/Test");
-    // No bullet drop unless a test gives a position its ammunition.
-    std::string weapons;
-    for (int i = 1; i <= 5; ++i)
-        weapons += "[Shooter" + std::to_string(i) + "]\nAmmunition = Disabled\nWeather = Disabled\n";
-    testsupport::writeText("../../../Settings/WeaponInfo.ini", weapons);
+    enginetest::writeWeaponsWithoutDrop();
     beforeEngine();
     ASSERT_TRUE(engineInit()) << testsupport::logPage();
 }

@@ -33,6 +33,7 @@
 #include "tests/course-run/CourseRunFixture.h"
 #include "tests/support/CameraRing.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/engine/EngineHarness.h"
 #include "tests/support/engine/RecordingDisplay.h"
 #include "tests/support/engine/RecordingText.h"
 
@@ -78,24 +79,16 @@ protected:
         setSharedValue(&SharedValues::programFlags, kFlagTestMode);
         setWindowSize(1280, 720);
         testsupport::resetLog();
-        std::string weapons;
-        for (int i = 1; i <= 5; ++i)
-            weapons += "[Shooter" + std::to_string(i) + "]\nAmmunition = Disabled\nWeather = Disabled\n";
-        testsupport::writeText("../../../Settings/WeaponInfo.ini", weapons);
+        enginetest::writeWeaponsWithoutDrop();
 
         ProgramObjects& o = programObjects();
         o.cameraInterface = CameraInterface::create(ring);
         ASSERT_TRUE(o.cameraInterface);
         o.cameraInterface->setEnabled(true);
-        o.globalSettings = GlobalSettings::create(GlobalSettings::defaultPath());
-        o.options = Options::create(false);
-        o.runData = RunData::create();
-        o.weaponManager = WeaponManager::create("../../../");
-        o.timer = Timer::create();
+        ASSERT_TRUE(enginetest::makeEngineObjects(o));
         o.display = display;
         o.resourceManager = images;
         o.text = text;
-        ASSERT_TRUE(o.globalSettings && o.options && o.weaponManager && o.timer);
     }
 
     void TearDown() override {

@@ -22,6 +22,22 @@ std::string shippedPath(const std::string& path) { return std::string(TESS_WORKD
 
 }  // namespace
 
+void writeWeaponsWithoutDrop() {
+    std::string weapons;
+    for (int i = 1; i <= 5; ++i)
+        weapons += "[Shooter" + std::to_string(i) + "]\nAmmunition = Disabled\nWeather = Disabled\n";
+    testsupport::writeText("../../../Settings/WeaponInfo.ini", weapons);
+}
+
+bool makeEngineObjects(ProgramObjects& o) {
+    o.globalSettings = GlobalSettings::create(GlobalSettings::defaultPath());
+    o.options = Options::create(false);
+    o.runData = RunData::create();
+    o.weaponManager = WeaponManager::create("../../../");
+    o.timer = Timer::create();
+    return o.globalSettings && o.options && o.runData && o.weaponManager && o.timer;
+}
+
 void EngineHarness::SetUp() {
     work = dir.path() + "/Programs/Simulator/Bin";
     for (const char* folder : {"/Courses/Test", "/Targets", "/Objects"})
@@ -40,23 +56,13 @@ void EngineHarness::SetUp() {
     setWindowSize(windowWidth, windowHeight);
     setCourseSoundObserver([this](const std::string& s) { sounds.push_back(s); });
     testsupport::resetLog();
-    // No bullet drop unless a test gives a position its ammunition.
-    std::string weapons;
-    for (int i = 1; i <= 5; ++i)
-        weapons += "[Shooter" + std::to_string(i) + "]\nAmmunition = Disabled\nWeather = Disabled\n";
-    testsupport::writeText("../../../Settings/WeaponInfo.ini", weapons);
-
+    writeWeaponsWithoutDrop();
     ProgramObjects& o = programObjects();
-    o.globalSettings = GlobalSettings::create(GlobalSettings::defaultPath());
-    o.options = Options::create(false);
-    o.runData = RunData::create();
-    o.weaponManager = WeaponManager::create("../../../");
-    o.timer = Timer::create();
+    ASSERT_TRUE(makeEngineObjects(o));
     o.display = display;
     o.resourceManager = resources;
     o.text = text;
     o.soundSystem = soundSystem;
-    ASSERT_TRUE(o.globalSettings && o.options && o.runData && o.weaponManager && o.timer);
 }
 
 void EngineHarness::TearDown() {

@@ -25,6 +25,13 @@
 
 namespace enginetest {
 
+// No bullet drop unless a test gives a position its ammunition: the weapon
+// settings of the working folder's tree with ammunition and weather off.
+void writeWeaponsWithoutDrop();
+// The engine's own program-wide objects made afresh from the working folder:
+// settings, options, run data, weapons and timer; false when one cannot be made.
+bool makeEngineObjects(player::ProgramObjects& objects);
+
 class EngineHarness : public ::testing::Test, public CourseProbe {
 protected:
     void SetUp() override;
