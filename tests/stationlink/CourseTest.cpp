@@ -8,7 +8,7 @@
 
 #include "common/File.h"
 #include "platform/net/UdpSocket.h"
-#include "tests/course-run/CourseRunFixture.h"
+#include "tests/player/CourseRunFixture.h"
 #include "tools/fake-station/StationServer.h"
 
 using namespace player;
