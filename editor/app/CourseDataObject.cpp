@@ -7,6 +7,7 @@
 #include "common/Rating.h"
 #include "common/ScoreTokenList.h"
 #include "common/SoundList.h"
+#include "common/TargetMotion.h"
 #include "common/Translations.h"
 #include "coursefile/Course.h"
 #include "coursefile/CourseList.h"
@@ -27,9 +28,6 @@ namespace {
 
 constexpr const char* kFilterTexts[] = {"None", "General", "Sport", "Tactical", "Police", "Military", "Entertainment"};
 constexpr const char* kMaterialTexts[] = {"Not Set", "Steel", "Stone", "Plastic", "Wood", "Dirt", "Grass", "Rubber"};
-constexpr const char* kTargetActionTexts[] = {"NoAction",        "Turn",           "PopupBottom",    "PopupTop",
-                                              "PopupLeft",       "PopupRight",     "KnockdownBottom", "KnockdownTop",
-                                              "KnockdownLeft",   "KnockdownRight"};
 
 // Icon rectangles of the dragged kinds.
 const QRectF kTargetIcon(0, 0, CourseDataObject::kIconSize, CourseDataObject::kIconSize);
@@ -84,7 +82,7 @@ CourseDataObject::CourseDataObject() {
     if (targetImageList_) loadTargetImages(-1);
     loadMedia();
     loadSounds();
-    for (const char* text : kTargetActionTexts) targetActions_->add(new TargetAction(text));
+    for (const char* text : kMotionCodeNames) targetActions_->add(new TargetAction(text));
     rangeCardList_ = RangeCardList::create();
     if (rangeCardList_) {
         for (const std::string& name : rangeCardList_->entries()) rangeCards_->add(new RangeCard(qt(name)));

@@ -115,7 +115,7 @@ bool Target::readXml(const tinyxml2::XMLElement* element) {
     if (object_) {
         // Scenery: no motion, no hits.
         motion_.reset();
-        motionCode_ = 0;
+        motionCode_ = MotionNone;
     } else if (auto manager = ballistics()) {
         manager->prepare(lane_, distance_);
     }
@@ -130,15 +130,15 @@ bool Target::readXml(const tinyxml2::XMLElement* element) {
 
 void Target::createAction() {
     switch (motionCode_) {
-    case 1: motion_ = Turn::create(); break;
-    case 2: motion_ = PopupBottom::create(); break;
-    case 3: motion_ = PopupTop::create(); break;
-    case 4: motion_ = PopupLeft::create(); break;
-    case 5: motion_ = PopupRight::create(); break;
-    case 6: motion_ = KnockDownBottom::create(); break;
-    case 7: motion_ = KnockDownTop::create(); break;
-    case 8: motion_ = KnockDownLeft::create(); break;
-    case 9: motion_ = KnockDownRight::create(); break;
+    case MotionTurn: motion_ = Turn::create(); break;
+    case MotionPopupBottom: motion_ = PopupBottom::create(); break;
+    case MotionPopupTop: motion_ = PopupTop::create(); break;
+    case MotionPopupLeft: motion_ = PopupLeft::create(); break;
+    case MotionPopupRight: motion_ = PopupRight::create(); break;
+    case MotionKnockDownBottom: motion_ = KnockDownBottom::create(); break;
+    case MotionKnockDownTop: motion_ = KnockDownTop::create(); break;
+    case MotionKnockDownLeft: motion_ = KnockDownLeft::create(); break;
+    case MotionKnockDownRight: motion_ = KnockDownRight::create(); break;
     default: motion_.reset(); break;
     }
 }
@@ -310,7 +310,7 @@ bool Target::hitTest(float x, float y, bool& done, int& zoneValue, int& pixelX, 
     inBox = false;
     onImage = false;
     if (object_) return false;
-    if (state_ != Shown || (motion_ && motion_->state != 0) || done_) return false;
+    if (state_ != Shown || (motion_ && motion_->state != MotionAtFront) || done_) return false;
     if (hitWidth_ <= 0.0f || hitHeight_ <= 0.0f || imageWidth_ <= 0 || imageHeight_ <= 0) return false;
     const float nx = (x - x_) / (hitWidth_ * 0.5f);
     const float ny = (y - y_) / (hitHeight_ * 0.5f);
@@ -350,12 +350,12 @@ bool Target::hitTest(float x, float y, bool& done, int& zoneValue, int& pixelX, 
     score_ += zoneValue;
     if (hitsToDisable_ > 0 && hits_ == hitsToDisable_) {
         endByHits(done);
-    } else if (repeatAction_ && motion_ && motion_->state != 2) {
+    } else if (repeatAction_ && motion_ && motion_->state != MotionLeavingToReturn) {
         if (hitsToDisable_ != 0 && hits_ >= hitsToDisable_) {
             endByHits(done);
         } else {
             motion_->delay = repeatActionDelay_;
-            motion_->state = 2;
+            motion_->state = MotionLeavingToReturn;
             motion_->animate = true;
         }
     }
@@ -374,7 +374,7 @@ void Target::show() {
 }
 
 void Target::leave() {
-    motion_->state = 1;
+    motion_->state = MotionLeaving;
     motion_->animate = true;
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "common/TargetMotion.h"
 #include "engine/course/CourseTypes.h"
 
 template <typename Owner>
@@ -138,7 +139,7 @@ private:
     int hits_ = 0;
     int passThroughs_ = 0;
     int score_ = 0;
-    int motionCode_ = 0;
+    int motionCode_ = MotionNone;  // as read: a MotionCode, any other number is no motion
     std::shared_ptr<TargetAction> motion_;
     int state_ = Waiting;
     bool disableScoring_ = false, repeatAction_ = false, noShoot_ = false;

@@ -60,7 +60,7 @@ float TargetAction::pivotOffsetY(float height) const {
 }
 
 bool TargetAction::isDone() const {
-    return state == 4 && angle == endAngle_;
+    return state == MotionDone && angle == endAngle_;
 }
 
 bool TargetAction::moveToward(float goal, float dt) {
@@ -86,19 +86,19 @@ FrontMotion::FrontMotion(Axis axis, float endAngle, Edge edge, bool staysAnimate
     : TargetAction(axis, endAngle, endAngle, edge), staysAnimated_(staysAnimated) {}
 
 void FrontMotion::advance(float dt) {
-    if (state == 0) {
+    if (state == MotionAtFront) {
         if (moveToward(0.0f, dt) && !staysAnimated_) animate = false;
         return;
     }
     const bool wasAtEnd = angle == endAngle();
     if (!moveToward(endAngle(), dt)) return;
-    if (state == 2) {
+    if (state == MotionLeavingToReturn) {
         if (waitAtEnd(wasAtEnd, dt)) {
-            state = 0;
+            state = MotionAtFront;
             animate = true;
         }
     } else {
-        state = 4;
+        state = MotionDone;
         animate = true;
     }
 }
@@ -107,19 +107,19 @@ KnockDownMotion::KnockDownMotion(Axis axis, float endAngle, Edge edge)
     : TargetAction(axis, 0.0f, endAngle, edge) {}
 
 void KnockDownMotion::advance(float dt) {
-    if (state == 1 || state == 2) {
+    if (state == MotionLeaving || state == MotionLeavingToReturn) {
         const bool wasAtEnd = angle == endAngle();
         if (!moveToward(endAngle(), dt)) return;
-        if (state == 1) {
-            state = 4;
+        if (state == MotionLeaving) {
+            state = MotionDone;
             animate = true;
         } else if (waitAtEnd(wasAtEnd, dt)) {
-            state = 3;
+            state = MotionStandingUp;
             animate = true;
         }
-    } else if (state == 3) {
+    } else if (state == MotionStandingUp) {
         if (moveToward(0.0f, dt)) {
-            state = 0;
+            state = MotionAtFront;
             animate = true;
         }
     }

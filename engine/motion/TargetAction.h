@@ -1,17 +1,13 @@
 #pragma once
 // Target motions: a rotation of the target's picture about an axis through one of
 // its edges (or its centre), driven at 360 degrees per second by a small state
-// machine that the target starts by setting state, delay and animate.
-//
-// Motion codes: 1 Turn, 2 PopupBottom, 3 PopupTop, 4 PopupLeft, 5 PopupRight,
-// 6 KnockDownBottom, 7 KnockDownTop, 8 KnockDownLeft, 9 KnockDownRight.
-//
-// States: 0 at (or coming to) the front / standing; 1 leaving for good; 2 leaving,
-// waiting `delay` seconds at the end angle, then returning; 3 standing up again
-// (knock-down only); 4 at the end angle for good.
+// machine that the target starts by setting state, delay and animate. The codes
+// and states are those of common/TargetMotion.h.
 #include <memory>
 
 #include <glm/glm.hpp>
+
+#include "common/TargetMotion.h"
 
 namespace player {
 
@@ -32,14 +28,14 @@ public:
     virtual bool update(float dt, int width, int height, glm::mat4& model);
     // angle = rest angle, delay = 0; state and animate are kept.
     virtual void reset();
-    virtual int code() const = 0;
+    virtual MotionCode code() const = 0;
     // Offset of the picture's centre from the pivot in picture space (right, up positive).
     virtual float planeOffsetX(float width) const;
     virtual float planeOffsetZ(float height) const;
     // Offset of the pivot from the target's centre on the screen (right, down positive).
     virtual float pivotOffsetX(float width) const;
     virtual float pivotOffsetY(float height) const;
-    // state 4 and the angle exactly at the end angle.
+    // MotionDone and the angle exactly at the end angle.
     virtual bool isDone() const;
 
     // The rotation update() applies, for renderers that keep their own matrices.
@@ -48,7 +44,7 @@ public:
     float restAngle() const { return restAngle_; }
     float endAngle() const { return endAngle_; }
 
-    int state = 0;
+    int state = MotionAtFront;  // a MotionState
     float delay = 0.0f;
     bool animate = false;
     float angle = 0.0f;  // degrees; 0 faces the shooter, +-90 is edge-on
@@ -75,8 +71,8 @@ private:
     Edge edge_;
 };
 
-// Turn and the pop-up motions: come to the front (0) in state 0, leave for the end
-// angle, equal to the rest angle, in any other state.
+// Turn and the pop-up motions: come to the front (0) at MotionAtFront, leave for
+// the end angle, equal to the rest angle, in any other state.
 class FrontMotion : public TargetAction {
 protected:
     FrontMotion(Axis axis, float endAngle, Edge edge, bool staysAnimated);
@@ -86,8 +82,8 @@ private:
     bool staysAnimated_;  // Turn keeps animate true at the front
 };
 
-// The knock-down motions: stand at 0, fall to the end angle in states 1 and 2,
-// stand up again in state 3.
+// The knock-down motions: stand at 0, fall to the end angle when leaving (with or
+// without a return), stand up again at MotionStandingUp.
 class KnockDownMotion : public TargetAction {
 protected:
     KnockDownMotion(Axis axis, float endAngle, Edge edge);
@@ -97,7 +93,7 @@ protected:
 class Turn : public FrontMotion {
 public:
     static std::shared_ptr<Turn> create();
-    int code() const override { return 1; }
+    MotionCode code() const override { return MotionTurn; }
 private:
     Turn() : FrontMotion(Axis::Z, -90.0f, Edge::Centre, true) {}
 };
@@ -105,7 +101,7 @@ private:
 class PopupBottom : public FrontMotion {
 public:
     static std::shared_ptr<PopupBottom> create();
-    int code() const override { return 2; }
+    MotionCode code() const override { return MotionPopupBottom; }
 private:
     PopupBottom() : FrontMotion(Axis::X, -90.0f, Edge::Bottom, false) {}
 };
@@ -113,7 +109,7 @@ private:
 class PopupTop : public FrontMotion {
 public:
     static std::shared_ptr<PopupTop> create();
-    int code() const override { return 3; }
+    MotionCode code() const override { return MotionPopupTop; }
 private:
     PopupTop() : FrontMotion(Axis::X, 90.0f, Edge::Top, false) {}
 };
@@ -121,7 +117,7 @@ private:
 class PopupLeft : public FrontMotion {
 public:
     static std::shared_ptr<PopupLeft> create();
-    int code() const override { return 4; }
+    MotionCode code() const override { return MotionPopupLeft; }
 private:
     PopupLeft() : FrontMotion(Axis::Z, 90.0f, Edge::Left, false) {}
 };
@@ -129,7 +125,7 @@ private:
 class PopupRight : public FrontMotion {
 public:
     static std::shared_ptr<PopupRight> create();
-    int code() const override { return 5; }
+    MotionCode code() const override { return MotionPopupRight; }
 private:
     PopupRight() : FrontMotion(Axis::Z, -90.0f, Edge::Right, false) {}
 };
@@ -137,7 +133,7 @@ private:
 class KnockDownBottom : public KnockDownMotion {
 public:
     static std::shared_ptr<KnockDownBottom> create();
-    int code() const override { return 6; }
+    MotionCode code() const override { return MotionKnockDownBottom; }
 private:
     KnockDownBottom() : KnockDownMotion(Axis::X, -90.0f, Edge::Bottom) {}
 };
@@ -145,7 +141,7 @@ private:
 class KnockDownTop : public KnockDownMotion {
 public:
     static std::shared_ptr<KnockDownTop> create();
-    int code() const override { return 7; }
+    MotionCode code() const override { return MotionKnockDownTop; }
 private:
     KnockDownTop() : KnockDownMotion(Axis::X, 90.0f, Edge::Top) {}
 };
@@ -153,7 +149,7 @@ private:
 class KnockDownLeft : public KnockDownMotion {
 public:
     static std::shared_ptr<KnockDownLeft> create();
-    int code() const override { return 8; }
+    MotionCode code() const override { return MotionKnockDownLeft; }
 private:
     KnockDownLeft() : KnockDownMotion(Axis::Z, 90.0f, Edge::Left) {}
 };
@@ -161,7 +157,7 @@ private:
 class KnockDownRight : public KnockDownMotion {
 public:
     static std::shared_ptr<KnockDownRight> create();
-    int code() const override { return 9; }
+    MotionCode code() const override { return MotionKnockDownRight; }
 private:
     KnockDownRight() : KnockDownMotion(Axis::Z, -90.0f, Edge::Right) {}
 };
