@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "common/KeyCodes.h"
 #include "common/Log.h"
 #include "common/Strings.h"
 #include "stationlink/Client.h"
@@ -12,8 +13,6 @@ namespace player {
 
 namespace {
 
-constexpr int kKeySpace = 32;
-constexpr int kKeyEscape = 27;
 constexpr int kLaneCount = 5;
 
 // A station code as it may go into the log.
@@ -79,7 +78,7 @@ void Client::dispatch(const std::weak_ptr<void>& connection, const std::string& 
     } else if (code == "STOP") {
         stopCourse();
     } else if (code == "CONT") {
-        if (host.hasStageManager()) host.remoteKey(kKeySpace);
+        if (host.hasStageManager()) host.remoteKey(platform::KeySpace);
     } else if (code == "SHOF") {
         openZeroing(connection, payload);
     } else if (code == "RSLN") {
@@ -101,7 +100,7 @@ void Client::dispatch(const std::weak_ptr<void>& connection, const std::string& 
         setReviewTarget(connection, payload);
     } else if (code == "ENDC") {
         host.closeCourseWindow(false);
-        if (host.hasStageManager()) host.remoteKey(kKeyEscape);
+        if (host.hasStageManager()) host.remoteKey(platform::KeyEscape);
     } else if (code == "EXTC") {
         host.closeCourseWindow(false);
         host.requestDefaultCourse(true);

@@ -2,6 +2,7 @@
 
 #include <tinyxml2.h>
 
+#include "common/KeyCodes.h"
 #include "common/Strings.h"
 #include "presentation/gui/GUIElementRegistry.h"
 #include "presentation/gui/GUILayoutReader.h"
@@ -17,10 +18,6 @@ namespace {
 const char* const kEditSlices[9] = {"EditUpperLeft", "EditUpperCenter", "EditUpperRight",
                                     "EditLeft",      "EditCenter",      "EditRight",
                                     "EditLowerLeft", "EditLowerCenter", "EditLowerRight"};
-
-constexpr int kKeyBackspace = 8;
-constexpr int kKeyLeft = 37;
-constexpr int kKeyRight = 39;
 
 bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
@@ -144,16 +141,16 @@ bool GUIEdit::keyDown(int keyCode) {
     if (hidden || !active) return false;
     int length = codePointCount(text_);
     if (caret_ > length) caret_ = length;
-    if (keyCode == kKeyBackspace) {
+    if (keyCode == platform::KeyBackspace) {
         int before = length - caret_;
         if (!text_.empty() && before > 0) {
             size_t from = byteOffset(text_, before - 1);
             size_t to = byteOffset(text_, before);
             text_.erase(from, to - from);
         }
-    } else if (keyCode == kKeyLeft) {
+    } else if (keyCode == platform::KeyLeft) {
         if (caret_ < length) ++caret_;
-    } else if (keyCode == kKeyRight) {
+    } else if (keyCode == platform::KeyRight) {
         if (caret_ > 0) --caret_;
     }
     return true;
