@@ -2,9 +2,11 @@
 
 #include <atomic>
 
+#include "common/VirtualScreen.h"
+
 namespace {
-std::atomic<int> gWidth{1280};
-std::atomic<int> gHeight{720};
+std::atomic<int> gWidth{kVirtualWidth};
+std::atomic<int> gHeight{kVirtualHeight};
 std::atomic<bool> gSet{false};
 }  // namespace
 
@@ -15,8 +17,8 @@ void setApplicationWindowSize(int width, int height) {
 }
 
 void clearApplicationWindowSize() {
-    gWidth = 1280;
-    gHeight = 720;
+    gWidth = kVirtualWidth;
+    gHeight = kVirtualHeight;
     gSet = false;
 }
 

@@ -5,12 +5,14 @@
 // editor's offscreen renderer implements it.
 #include <memory>
 
+#include "common/VirtualScreen.h"
+
 namespace editor {
 
 class SceneCanvas {
 public:
-    static constexpr int kWidth = 1280;
-    static constexpr int kHeight = 720;
+    static constexpr int kWidth = kVirtualWidth;
+    static constexpr int kHeight = kVirtualHeight;
 
     // One background's or target's drawing end; it keeps what it drew last, so
     // each owns its own.

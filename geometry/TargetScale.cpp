@@ -5,6 +5,7 @@
 
 #include "common/IniReader.h"
 #include "common/Log.h"
+#include "common/VirtualScreen.h"
 #include "common/WindowSize.h"
 #include "geometry/TargetDat.h"
 #include "geometry/TargetFileCache.h"
@@ -100,8 +101,8 @@ void TargetScale::setDistance(float d) {
     const float h = info ? info->heightFeet() : 4.0f;
     apparentHeight = viewAtScreen * h / viewAtTarget;
     apparentWidth = viewAtScreen * w / viewAtTarget;
-    pixelHeight = apparentHeight / screenHeight * 720.0f;
-    pixelWidth = apparentWidth / screenWidth * 1280.0f;
+    pixelHeight = apparentHeight / screenHeight * float(kVirtualHeight);
+    pixelWidth = apparentWidth / screenWidth * float(kVirtualWidth);
 }
 
 float TargetScale::heightFeet() const { return info ? info->heightFeet() : 4.0f; }

@@ -7,6 +7,7 @@
 #include <QVideoSink>
 
 #include "common/Log.h"
+#include "common/VirtualScreen.h"
 #include "coursefile/Course.h"
 #include "editor/render/EditorHooks.h"
 #include "editor/app/Editor.h"
@@ -131,7 +132,7 @@ MediaViewer::~MediaViewer() {
 
 void MediaViewer::componentComplete() {
     QQuickPaintedItem::componentComplete();
-    picture_ = QImage(1280, 720, QImage::Format_RGBA8888);
+    picture_ = QImage(kVirtualWidth, kVirtualHeight, QImage::Format_RGBA8888);
     if (picture_.isNull()) {
         Log::error("Unable to create MediaViewer texture.");
         return;

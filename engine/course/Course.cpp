@@ -12,6 +12,7 @@
 #include "common/Rating.h"
 #include "common/SoundList.h"
 #include "common/Strings.h"
+#include "common/VirtualScreen.h"
 #include "engine/app/ProgramState.h"
 #include "engine/course/CourseMedia.h"
 #include "engine/course/StageManager.h"
@@ -64,8 +65,8 @@ bool Course::init() {
     if (!soundList_) return false;
     const int w = getWindowWidth(), h = getWindowHeight();
     if (w > 0 && h > 0) {
-        scaleX_ = float(1280) / static_cast<float>(w);
-        scaleY_ = float(720) / static_cast<float>(h);
+        scaleX_ = float(kVirtualWidth) / static_cast<float>(w);
+        scaleY_ = float(kVirtualHeight) / static_cast<float>(h);
     }
     return true;
 }

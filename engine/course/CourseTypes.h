@@ -2,6 +2,8 @@
 // Small value types shared by the player's course classes.
 #include <climits>
 
+#include "common/VirtualScreen.h"
+
 namespace player {
 
 // A lane of the 1280 x 720 virtual screen, in whole pixels: x1 <= x < x2.
@@ -19,9 +21,6 @@ struct FloatRect {
     float height() const { return y2 - y1; }
 };
 
-// The virtual screen every course is laid out on.
-constexpr int kVirtualWidth = 1280;
-constexpr int kVirtualHeight = 720;
 // Smallest positive normal float: marks an unset zone-scale distance.
 constexpr float kUnsetDistance = 1.1754944e-38f;
 // Single-precision epsilon, used where timers are compared with 0.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/VirtualScreen.h"
 #include "engine/course/CourseTypes.h"
 #include "engine/course/Stage.h"
 
@@ -102,7 +103,7 @@ private:
     float reviewDelay_ = 0.5f;
     int current_ = 0;
     float scaleX_ = 1.0f, scaleY_ = 1.0f;
-    float windowWidth_ = 1280.0f, windowHeight_ = 720.0f;
+    float windowWidth_ = float(kVirtualWidth), windowHeight_ = float(kVirtualHeight);
     bool finished_ = false;
     bool completePending_ = false;
     bool reviewShown_ = false;

@@ -7,6 +7,7 @@
 #include "common/Log.h"
 #include "common/ProgramSettings.h"
 #include "common/Strings.h"
+#include "common/VirtualScreen.h"
 #include "engine/app/ProgramState.h"
 #include "engine/course/StationReports.h"
 
@@ -14,16 +15,16 @@ namespace player {
 
 namespace {
 
-constexpr float kFrameWidth = 1280.0f;
-constexpr float kFrameHeight = 720.0f;
+constexpr float kFrameWidth = float(kVirtualWidth);
+constexpr float kFrameHeight = float(kVirtualHeight);
 
 int laneCount() {
     const int n = sharedValue(&SharedValues::shooterCount);
     return n < 1 ? 1 : n > ShotOffset::kLanes ? ShotOffset::kLanes : n;
 }
 
-float windowWidth() { return static_cast<float>(getWindowWidth() > 0 ? getWindowWidth() : 1280); }
-float windowHeight() { return static_cast<float>(getWindowHeight() > 0 ? getWindowHeight() : 720); }
+float windowWidth() { return static_cast<float>(getWindowWidth() > 0 ? getWindowWidth() : kVirtualWidth); }
+float windowHeight() { return static_cast<float>(getWindowHeight() > 0 ? getWindowHeight() : kVirtualHeight); }
 
 // The lane number of a reset button's name: the text after its first five
 // characters as a decimal integer (leading blanks skipped, the first non-digit
@@ -144,7 +145,7 @@ bool ShotOffset::onShot(int x, int y) {
     if (screen_->pressButton(x, y)) return true;
     screen_->playShot();
     const float w = windowWidth(), h = windowHeight();
-    const int laneWidth = 1280 / laneCount();
+    const int laneWidth = kVirtualWidth / laneCount();
     const int vx = truncToInt(static_cast<float>(x) * kFrameWidth / w);
     // Left of the window there is no lane (a plain division would give lane 0),
     // and nothing beyond the five.

@@ -82,8 +82,8 @@ ShellSettings prepareSettings(const std::vector<std::string>& words) {
     ShellSettings s;
     const uint32_t flags = sharedValue(&SharedValues::programFlags);
     if (flags & kFlagTestMode) {
-        s.width = 1280;
-        s.height = 720;
+        s.width = kVirtualWidth;
+        s.height = kVirtualHeight;
     } else {
         int w = 0, h = 0;
         int index = 0;

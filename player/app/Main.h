@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/VirtualScreen.h"
 #include "platform/gl/Window.h"
 
 namespace player {
@@ -17,8 +18,8 @@ extern std::string languageName;
 // The window the shell asks for.
 struct ShellSettings {
     std::string title = "Tessaro";
-    int width = 1280;
-    int height = 720;
+    int width = kVirtualWidth;
+    int height = kVirtualHeight;
     int display = 0;
     bool borderless = true;
     bool resizable = false;

@@ -53,12 +53,12 @@ std::shared_ptr<AARControls> AARControls::create() {
         Log::error("Unable to load button image");
         return nullptr;
     }
-    float W = 1280.0f, H = 720.0f;
+    float W = float(kVirtualWidth), H = float(kVirtualHeight);
     if (applicationExists()) {
         W = static_cast<float>(getWindowWidth());
         H = static_cast<float>(getWindowHeight());
-        controls->scaleX = W / 1280.0f;
-        controls->scaleY = H / 720.0f;
+        controls->scaleX = W / float(kVirtualWidth);
+        controls->scaleY = H / float(kVirtualHeight);
     }
     controls->windowWidth = W;
     controls->windowHeight = H;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "common/VirtualScreen.h"
 #include "platform/gl/GL.h"
 
 namespace player {
@@ -39,7 +40,7 @@ public:
 
     AARButton buttons[8];
     float scaleX = 1.0f, scaleY = 1.0f;
-    float windowWidth = 1280.0f, windowHeight = 720.0f;
+    float windowWidth = float(kVirtualWidth), windowHeight = float(kVirtualHeight);
     bool reviewShown = false;
     // Tells the outcome of the print action; the application's message box
     // unless replaced (tests do).

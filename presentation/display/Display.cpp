@@ -28,7 +28,7 @@ std::shared_ptr<Display> Display::create(int windowWidth, int windowHeight) {
     format.alpha = true;
     format.depth = true;
     format.stencil = false;
-    display->frameBuffer_ = platform::Framebuffer::create(kFrameWidth, kFrameHeight, format);
+    display->frameBuffer_ = platform::Framebuffer::create(kVirtualWidth, kVirtualHeight, format);
     if (!display->frameBuffer_) {
         Log::error("Unable to create frame buffer");
         return nullptr;

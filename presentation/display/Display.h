@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/VirtualScreen.h"
 #include "engine/app/Interfaces.h"
 
 namespace platform {
@@ -22,8 +23,6 @@ class TextDialog;
 
 class Display : public DisplayInterface {
 public:
-    static constexpr int kFrameWidth = 1280;
-    static constexpr int kFrameHeight = 720;
 
     static std::shared_ptr<Display> create(int windowWidth, int windowHeight);
     // Restores the power-management setting, then releases the text dialog, the
@@ -68,7 +67,7 @@ private:
     int windowWidth_ = 0;
     int windowHeight_ = 0;
     std::shared_ptr<platform::Framebuffer> frameBuffer_;
-    int sourceArea_[4] = {0, 0, kFrameWidth, kFrameHeight};
+    int sourceArea_[4] = {0, 0, kVirtualWidth, kVirtualHeight};
     float destination_[4] = {0, 0, 0, 0};
     std::shared_ptr<InstructionDialog> instructionDialog_;
     std::shared_ptr<TextDialog> textDialog_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/File.h"
+#include "common/VirtualScreen.h"
 #include "engine/app/ProgramState.h"
 #include "platform/gl/Draw.h"
 
@@ -33,7 +34,7 @@ bool ImageSequenceViewer::loadIcons() {
     if (!loadIcon("res/Textures/PreviousIcon.png", "previous", previousIcon, w, h)) return false;
     previousSource = {0, 0, w, h};
     previousRect.x1 = 640.0f - static_cast<float>(w) - 20.0f;
-    previousRect.y1 = (720.0f - static_cast<float>(h)) * 0.5f;
+    previousRect.y1 = (float(kVirtualHeight) - static_cast<float>(h)) * 0.5f;
     previousRect.x2 = previousRect.x1 + static_cast<float>(w);
     previousRect.y2 = previousRect.y1 + static_cast<float>(h);
     hoverArea.x1 = static_cast<int>(previousRect.x1);
@@ -41,7 +42,7 @@ bool ImageSequenceViewer::loadIcons() {
     if (!loadIcon("res/Textures/NextIcon.png", "next", nextIcon, w, h)) return false;
     nextSource = {0, 0, w, h};
     nextRect.x1 = 660.0f;
-    nextRect.y1 = (720.0f - static_cast<float>(h)) * 0.5f;
+    nextRect.y1 = (float(kVirtualHeight) - static_cast<float>(h)) * 0.5f;
     nextRect.x2 = 660.0f + static_cast<float>(w);
     nextRect.y2 = nextRect.y1 + static_cast<float>(h);
     hoverArea.x2 = static_cast<int>(nextRect.x2);

@@ -4,6 +4,7 @@
 
 #include "common/File.h"
 #include "common/Log.h"
+#include "common/VirtualScreen.h"
 #include "platform/gl/Draw.h"
 #include "platform/gl/Image.h"
 #include "platform/gl/Texture.h"
@@ -42,9 +43,10 @@ bool ImageViewer::loadImage(const std::string& name) {
     const float w = static_cast<float>(texture->width()), h = static_cast<float>(texture->height());
     imageSource = {0, 0, texture->width(), texture->height()};
     // Touches the frame on one axis, keeps the aspect and is centred.
-    const float s = (w / 1280.0f >= h / 720.0f) ? 1.0f / (w / 1280.0f) : 1.0f / (h / 720.0f);
-    imageRect.x1 = (1280.0f - s * w) * 0.5f;
-    imageRect.y1 = (720.0f - s * h) * 0.5f;
+    const float frameW = float(kVirtualWidth), frameH = float(kVirtualHeight);
+    const float s = (w / frameW >= h / frameH) ? 1.0f / (w / frameW) : 1.0f / (h / frameH);
+    imageRect.x1 = (frameW - s * w) * 0.5f;
+    imageRect.y1 = (frameH - s * h) * 0.5f;
     imageRect.x2 = imageRect.x1 + s * w;
     imageRect.y2 = imageRect.y1 + s * h;
     return true;

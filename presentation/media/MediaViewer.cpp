@@ -2,6 +2,7 @@
 
 #include "common/Log.h"
 #include "common/Strings.h"
+#include "common/VirtualScreen.h"
 #include "engine/app/ProgramState.h"
 #include "engine/course/StationReports.h"
 #include "platform/gl/Draw.h"
@@ -47,11 +48,11 @@ bool MediaViewer::loadIcons() {
     exitSource = {0, 0, w, h};
     const float fw = static_cast<float>(w), fh = static_cast<float>(h);
     exitRect.x1 = 660.0f;
-    exitRect.y1 = (720.0f - fh) * 0.5f;
+    exitRect.y1 = (float(kVirtualHeight) - fh) * 0.5f;
     exitRect.x2 = 660.0f + fw;
     exitRect.y2 = exitRect.y1 + fh;
-    exitCornerRect.x1 = 1280.0f - fw * 0.25f - 20.0f;
-    exitCornerRect.y1 = 720.0f - fh * 0.25f - 20.0f;
+    exitCornerRect.x1 = float(kVirtualWidth) - fw * 0.25f - 20.0f;
+    exitCornerRect.y1 = float(kVirtualHeight) - fh * 0.25f - 20.0f;
     exitCornerRect.x2 = exitCornerRect.x1 + fw * 0.25f;
     exitCornerRect.y2 = exitCornerRect.y1 + fh * 0.25f;
     return true;

@@ -4,6 +4,7 @@
 
 #include "common/File.h"
 #include "common/Log.h"
+#include "common/VirtualScreen.h"
 #include "engine/app/ProgramState.h"
 #include "platform/gl/Draw.h"
 #include "platform/video/MoviePlayer.h"
@@ -13,8 +14,8 @@ namespace player {
 
 namespace {
 
-constexpr float kFrameWidth = 1280.0f;
-constexpr float kFrameHeight = 720.0f;
+constexpr float kFrameWidth = float(kVirtualWidth);
+constexpr float kFrameHeight = float(kVirtualHeight);
 constexpr double kJumpSeconds = 10.0;
 // A jump forward stops this much short of the end.
 constexpr double kEndMargin = 0.1;

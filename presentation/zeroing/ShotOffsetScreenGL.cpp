@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/Log.h"
+#include "common/VirtualScreen.h"
 #include "engine/app/ProgramState.h"
 #include "presentation/gui/GUIEnvironment.h"
 #include "engine/course/Background.h"
@@ -150,8 +151,8 @@ public:
             buttons_[static_cast<size_t>(i)]->draw(0.0f);
         for (size_t i = kProne; i < buttons_.size(); ++i) buttons_[i]->draw(0.0f);
         const float w = static_cast<float>(getWindowWidth()), h = static_cast<float>(getWindowHeight());
-        shadowedText(frame.title, 640.0f * w / 1280.0f, 16.0f * h / 720.0f, 32.0f);
-        if (!frame.errorText.empty()) shadowedText(frame.errorText, 640.0f * w / 1280.0f, 112.0f * h / 720.0f, 24.0f);
+        shadowedText(frame.title, 640.0f * w / float(kVirtualWidth), 16.0f * h / float(kVirtualHeight), 32.0f);
+        if (!frame.errorText.empty()) shadowedText(frame.errorText, 640.0f * w / float(kVirtualWidth), 112.0f * h / float(kVirtualHeight), 24.0f);
     }
 
 private:
@@ -193,12 +194,12 @@ private:
     bool createButtons(bool networkMode) {
         for (int i = 0; i < kProne; ++i) buttons_.push_back(std::make_unique<GUIButton>(nullptr));
         const float w = static_cast<float>(getWindowWidth()), h = static_cast<float>(getWindowHeight());
-        if (!addButton(640.0f * w / 1280.0f, 64.0f * h / 720.0f, "Prone", "ProneButton"))
+        if (!addButton(640.0f * w / float(kVirtualWidth), 64.0f * h / float(kVirtualHeight), "Prone", "ProneButton"))
             return fail("Unable to setup prone button");
         if (networkMode) return true;
-        if (!addButton(520.0f * w / 1280.0f, 64.0f * h / 720.0f, "Save", "SaveButton"))
+        if (!addButton(520.0f * w / float(kVirtualWidth), 64.0f * h / float(kVirtualHeight), "Save", "SaveButton"))
             return fail("Unable to setup save button");
-        if (!addButton(760.0f * w / 1280.0f, 64.0f * h / 720.0f, "Exit", "ExitButton"))
+        if (!addButton(760.0f * w / float(kVirtualWidth), 64.0f * h / float(kVirtualHeight), "Exit", "ExitButton"))
             return fail("Unable to setup exit button");
         return true;
     }
