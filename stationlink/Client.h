@@ -82,6 +82,10 @@ public:
 
 private:
     struct Transport;
+    // One command of the station: its code, its guard and its handler.
+    struct CommandRow;
+    // The row of a command's code; null for an unknown code.
+    static const CommandRow* findCommand(const std::string& code);
     Client(std::shared_ptr<StationHost> host, std::shared_ptr<CourseCatalog> catalog);
     bool stopRequested() const;
     // Client thread: a new connection to the uri, connected; false (logged) when none can be made.

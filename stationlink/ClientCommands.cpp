@@ -7,6 +7,7 @@
 #include "common/Strings.h"
 #include "stationlink/Client.h"
 #include "stationlink/CourseCatalog.h"
+#include "stationlink/StationCodes.h"
 #include "stationlink/StationHost.h"
 
 namespace player {
@@ -36,110 +37,186 @@ std::string withoutSeparators(std::string text) {
 
 int clampLanes(int n) { return std::max(1, std::min(kLaneCount, n)); }
 
+// A command's handler: the client, its host, the command's connection and payload.
+using CommandHandler = void (*)(Client& client, StationHost& host, const std::weak_ptr<void>& connection,
+                                const std::string& payload);
+
+// What must hold for a command to have its effect; otherwise it is ignored, without a reply.
+enum class CommandGuard {
+    None,
+    Course,          // a current course
+    StageManager,    // the current course has a stage manager
+    Zeroing,         // the zeroing screen is open
+    ZeroingPayload,  // the zeroing screen is open and the payload is not empty
+    MediaCourse,     // this player shows media for the station and a current course exists
+};
+
+bool guardHolds(CommandGuard guard, const Client& client, const StationHost& host, const std::string& payload) {
+    switch (guard) {
+    case CommandGuard::None: return true;
+    case CommandGuard::Course: return host.hasCourse();
+    case CommandGuard::StageManager: return host.hasStageManager();
+    case CommandGuard::Zeroing: return host.zeroingActive();
+    case CommandGuard::ZeroingPayload: return !payload.empty() && host.zeroingActive();
+    case CommandGuard::MediaCourse: return client.settings().mediaScreen && host.hasCourse();
+    }
+    return false;
+}
+
 }  // namespace
+
+struct Client::CommandRow {
+    const char* code;
+    CommandGuard guard;
+    CommandHandler handler;
+};
+
+const Client::CommandRow* Client::findCommand(const std::string& code) {
+    using Connection = const std::weak_ptr<void>&;
+    using Payload = const std::string&;
+    static const CommandRow rows[] = {
+        {commands::kGetName, CommandGuard::None,
+         [](Client& c, StationHost& host, Connection connection, Payload) {
+             c.sendName(connection);
+             host.closeCourseWindow(false);
+         }},
+        {commands::kBadVersion, CommandGuard::None,
+         [](Client&, StationHost& host, Connection, Payload) {
+             host.showErrorBox(
+                 "Client version does not match the server version. Please update the clients and server.",
+                 "Version Error");
+             host.requestQuit();
+         }},
+        {commands::kSetStationIds, CommandGuard::None,
+         [](Client& c, StationHost&, Connection connection, Payload payload) { c.setStationIds(connection, payload); }},
+        {commands::kGetMediaScreen, CommandGuard::None,
+         [](Client& c, StationHost& host, Connection connection, Payload) {
+             c.send(connection, replies::kMediaScreen, boolToString(c.settings().mediaScreen));
+             host.closeCourseWindow(false);
+         }},
+        {commands::kGetCategories, CommandGuard::None,
+         [](Client& c, StationHost& host, Connection connection, Payload) {
+             c.sendCategories(connection);
+             host.closeCourseWindow(false);
+         }},
+        {commands::kSetCategory, CommandGuard::None,
+         [](Client& c, StationHost&, Connection connection, Payload payload) {
+             if (payload.empty()) {
+                 Log::write(Log::Warning, "Client: STCG without a category");
+                 return;
+             }
+             c.selectedCategory_ = payload;
+             c.send(connection, replies::kCategorySet, "");
+         }},
+        {commands::kGetCourses, CommandGuard::None,
+         [](Client& c, StationHost&, Connection connection, Payload) { c.sendCourses(connection); }},
+        {commands::kSetCourse, CommandGuard::None,
+         [](Client& c, StationHost&, Connection connection, Payload payload) {
+             if (payload.empty()) {
+                 Log::write(Log::Warning, "Client: STCS without a course");
+                 return;
+             }
+             c.selectCourse(connection, payload);
+         }},
+        {commands::kPlay, CommandGuard::Course, [](Client&, StationHost& host, Connection, Payload) { host.startCourse(); }},
+        {commands::kStop, CommandGuard::None, [](Client& c, StationHost&, Connection, Payload) { c.stopCourse(); }},
+        {commands::kContinue, CommandGuard::StageManager,
+         [](Client&, StationHost& host, Connection, Payload) { host.remoteKey(platform::KeySpace); }},
+        {commands::kOpenZeroing, CommandGuard::None,
+         [](Client& c, StationHost&, Connection connection, Payload payload) { c.openZeroing(connection, payload); }},
+        {commands::kResetZeroingLane, CommandGuard::ZeroingPayload,
+         [](Client&, StationHost& host, Connection, Payload payload) {
+             const int lane = convertStringToInt(payload, 0);
+             if (lane >= 0 && lane < kLaneCount) host.resetZeroingLane(lane);
+         }},
+        {commands::kSetZeroingProne, CommandGuard::ZeroingPayload,
+         [](Client&, StationHost& host, Connection, Payload payload) {
+             host.setZeroingProne(convertStringToBool(payload, false));
+         }},
+        {commands::kSaveZeroing, CommandGuard::Zeroing,
+         [](Client&, StationHost& host, Connection, Payload) { host.saveZeroing(); }},
+        {commands::kExitZeroing, CommandGuard::Zeroing,
+         [](Client&, StationHost& host, Connection, Payload) { host.cancelZeroing(); }},
+        {commands::kReplay, CommandGuard::None,
+         [](Client&, StationHost& host, Connection, Payload) {
+             if (!host.restartCourse()) host.requestQuit();
+         }},
+        {commands::kReviewStage, CommandGuard::None,
+         [](Client&, StationHost& host, Connection, Payload payload) {
+             host.setReviewStage(convertStringToInt(payload, 0));
+         }},
+        {commands::kReviewTarget, CommandGuard::None,
+         [](Client& c, StationHost&, Connection connection, Payload payload) { c.setReviewTarget(connection, payload); }},
+        {commands::kEndCourse, CommandGuard::None,
+         [](Client&, StationHost& host, Connection, Payload) {
+             host.closeCourseWindow(false);
+             if (host.hasStageManager()) host.remoteKey(platform::KeyEscape);
+         }},
+        {commands::kExitCourse, CommandGuard::None,
+         [](Client& c, StationHost& host, Connection, Payload) {
+             host.closeCourseWindow(false);
+             host.requestDefaultCourse(true);
+             c.send(replies::kCourseExited, "");
+             host.requestMenu(-1);
+         }},
+        {commands::kExitProgram, CommandGuard::None,
+         [](Client&, StationHost& host, Connection, Payload) { host.closeCourseWindow(true); }},
+        {commands::kPreviousMedia, CommandGuard::MediaCourse,
+         [](Client&, StationHost& host, Connection, Payload) { host.mediaCommand(MediaCommand::Previous); }},
+        {commands::kNextMedia, CommandGuard::MediaCourse,
+         [](Client&, StationHost& host, Connection, Payload) { host.mediaCommand(MediaCommand::Next); }},
+        {commands::kPlayMedia, CommandGuard::MediaCourse,
+         [](Client&, StationHost& host, Connection, Payload) { host.mediaCommand(MediaCommand::Play); }},
+        {commands::kPauseMedia, CommandGuard::MediaCourse,
+         [](Client&, StationHost& host, Connection, Payload) { host.mediaCommand(MediaCommand::Pause); }},
+        {commands::kExitMedia, CommandGuard::MediaCourse,
+         [](Client&, StationHost& host, Connection, Payload) { host.mediaCommand(MediaCommand::Exit); }},
+        {commands::kZoomTarget, CommandGuard::None,
+         [](Client& c, StationHost& host, Connection connection, Payload) {
+             if (host.setTargetZoom(true)) c.send(connection, replies::kTargetZoomed, "");
+         }},
+        {commands::kUnzoomTarget, CommandGuard::None,
+         [](Client& c, StationHost& host, Connection connection, Payload) {
+             host.setTargetZoom(false);
+             c.send(connection, replies::kTargetUnzoomed, "");
+         }},
+        {commands::kShowShots, CommandGuard::None,
+         [](Client&, StationHost& host, Connection, Payload) { host.setShowShots(true); }},
+        {commands::kHideShots, CommandGuard::None,
+         [](Client&, StationHost& host, Connection, Payload) { host.setShowShots(false); }},
+        {commands::kGetShotCount, CommandGuard::None,
+         [](Client& c, StationHost& host, Connection connection, Payload) {
+             c.send(connection, replies::kShotCount, std::to_string(host.cameraShotCount()));
+         }},
+        {commands::kResetShotCount, CommandGuard::None,
+         [](Client&, StationHost& host, Connection, Payload) { host.resetCameraShotCount(); }},
+        {commands::kGetRunShotCounts, CommandGuard::None,
+         [](Client& c, StationHost& host, Connection connection, Payload) {
+             c.send(connection, replies::kRunShotCounts,
+                    std::to_string(host.runStartShotCount()) + kFieldSeparator +
+                        std::to_string(host.runEndShotCount()));
+         }},
+    };
+    for (const CommandRow& row : rows) {
+        if (code == row.code) return &row;
+    }
+    return nullptr;
+}
 
 void Client::dispatch(const std::weak_ptr<void>& connection, const std::string& code, const std::string& payload) {
     remembered_ = connection;
-    StationHost& host = *host_;
-    const bool media = settings().mediaScreen;
-
-    if (code == "GTNM") {
-        sendName(connection);
-        host.closeCourseWindow(false);
-    } else if (code == "BDVN") {
-        host.showErrorBox("Client version does not match the server version. Please update the clients and server.",
-                          "Version Error");
-        host.requestQuit();
-    } else if (code == "SSID") {
-        setStationIds(connection, payload);
-    } else if (code == "GTMS") {
-        send(connection, "MESC", boolToString(media));
-        host.closeCourseWindow(false);
-    } else if (code == "GTCG") {
-        sendCategories(connection);
-        host.closeCourseWindow(false);
-    } else if (code == "STCG") {
-        if (payload.empty()) {
-            Log::write(Log::Warning, "Client: STCG without a category");
-            return;
-        }
-        selectedCategory_ = payload;
-        send(connection, "CGST", "");
-    } else if (code == "GTCS") {
-        sendCourses(connection);
-    } else if (code == "STCS") {
-        if (payload.empty()) {
-            Log::write(Log::Warning, "Client: STCS without a course");
-            return;
-        }
-        selectCourse(connection, payload);
-    } else if (code == "PLAY") {
-        if (host.hasCourse()) host.startCourse();
-    } else if (code == "STOP") {
-        stopCourse();
-    } else if (code == "CONT") {
-        if (host.hasStageManager()) host.remoteKey(platform::KeySpace);
-    } else if (code == "SHOF") {
-        openZeroing(connection, payload);
-    } else if (code == "RSLN") {
-        if (!payload.empty() && host.zeroingActive()) {
-            const int lane = convertStringToInt(payload, 0);
-            if (lane >= 0 && lane < kLaneCount) host.resetZeroingLane(lane);
-        }
-    } else if (code == "SPRN") {
-        if (!payload.empty() && host.zeroingActive()) host.setZeroingProne(convertStringToBool(payload, false));
-    } else if (code == "SSOF") {
-        if (host.zeroingActive()) host.saveZeroing();
-    } else if (code == "ESOF") {
-        if (host.zeroingActive()) host.cancelZeroing();
-    } else if (code == "RPLY") {
-        if (!host.restartCourse()) host.requestQuit();
-    } else if (code == "RVSG") {
-        host.setReviewStage(convertStringToInt(payload, 0));
-    } else if (code == "STTG") {
-        setReviewTarget(connection, payload);
-    } else if (code == "ENDC") {
-        host.closeCourseWindow(false);
-        if (host.hasStageManager()) host.remoteKey(platform::KeyEscape);
-    } else if (code == "EXTC") {
-        host.closeCourseWindow(false);
-        host.requestDefaultCourse(true);
-        send("SHCS", "");
-        host.requestMenu(-1);
-    } else if (code == "EXAP") {
-        host.closeCourseWindow(true);
-    } else if (code == "PRME" || code == "NXME" || code == "PLME" || code == "PSME" || code == "EXME") {
-        if (!media || !host.hasCourse()) return;
-        const MediaCommand command = code == "PRME"   ? MediaCommand::Previous
-                                     : code == "NXME" ? MediaCommand::Next
-                                     : code == "PLME" ? MediaCommand::Play
-                                     : code == "PSME" ? MediaCommand::Pause
-                                                      : MediaCommand::Exit;
-        host.mediaCommand(command);
-    } else if (code == "ZMTG") {
-        if (host.setTargetZoom(true)) send(connection, "ZDTG", "");
-    } else if (code == "UZTG") {
-        host.setTargetZoom(false);
-        send(connection, "UDTG", "");
-    } else if (code == "SHSH") {
-        host.setShowShots(true);
-    } else if (code == "HDSH") {
-        host.setShowShots(false);
-    } else if (code == "GTSC") {
-        send(connection, "SHCT", std::to_string(host.cameraShotCount()));
-    } else if (code == "RSSC") {
-        host.resetCameraShotCount();
-    } else if (code == "GTST") {
-        send(connection, "SHTL",
-             std::to_string(host.runStartShotCount()) + kFieldSeparator + std::to_string(host.runEndShotCount()));
-    } else {
+    const CommandRow* row = findCommand(code);
+    if (!row) {
         Log::write(Log::Warning, "Client: unknown command %s ignored", printable(code).c_str());
+        return;
     }
+    if (!guardHolds(row->guard, *this, *host_, payload)) return;
+    row->handler(*this, *host_, connection, payload);
 }
 
 void Client::sendName(const std::weak_ptr<void>& connection) {
     const NetworkSettings n = settings();
-    send(connection, "NAME", n.screenName + kFieldSeparator + n.simulatorId + kFieldSeparator + kProtocolVersion);
+    send(connection, replies::kName, n.screenName + kFieldSeparator + n.simulatorId + kFieldSeparator + kProtocolVersion);
 }
 
 void Client::setStationIds(const std::weak_ptr<void>& connection, const std::string& payload) {
@@ -161,7 +238,7 @@ void Client::setStationIds(const std::weak_ptr<void>& connection, const std::str
             Log::write(Log::Warning, "Client: SSID lane names with control characters are not used");
         }
     }
-    send(connection, "SIDS", "");
+    send(connection, replies::kStationIdsSet, "");
 }
 
 void Client::sendCategories(const std::weak_ptr<void>& connection) {
@@ -176,12 +253,12 @@ void Client::sendCategories(const std::weak_ptr<void>& connection) {
         payload += category;
         first = false;
     }
-    send(connection, "CATG", payload);
+    send(connection, replies::kCategories, payload);
 }
 
 void Client::sendCourses(const std::weak_ptr<void>& connection) {
     if (selectedCategory_.empty() || !catalog_->selectCategory(selectedCategory_)) {
-        send(connection, "CLER", "");
+        send(connection, replies::kNoCourse, "");
         return;
     }
     std::string payload;
@@ -196,14 +273,14 @@ void Client::sendCourses(const std::weak_ptr<void>& connection) {
                    kFieldSeparator + std::to_string(c.order);
         first = false;
     }
-    send(connection, "CORS", payload);
+    send(connection, replies::kCourses, payload);
 }
 
 void Client::selectCourse(const std::weak_ptr<void>& connection, const std::string& payload) {
     const std::vector<std::string> fields = splitFields(payload);
     if (fields.size() != 3) {
         Log::write(Log::Warning, "Client: STCS with %zu fields", fields.size());
-        send(connection, "CLER", "");
+        send(connection, replies::kNoCourse, "");
         return;
     }
     bool replied = false;
@@ -214,7 +291,7 @@ void Client::selectCourse(const std::weak_ptr<void>& connection, const std::stri
         // Only a course of the catalogue is loaded: the station names it, it never gives a path.
         if (!catalog_->findCourse(selectedCategory_, fields[1], course) || course.path.empty() ||
             course.path.find("..") != std::string::npos) {
-            send(connection, "CLER", "");
+            send(connection, replies::kNoCourse, "");
             return;
         }
         if (isPlainFileName(fields[2])) {
@@ -224,12 +301,12 @@ void Client::selectCourse(const std::weak_ptr<void>& connection, const std::stri
                        printable(fields[2]).c_str());
         }
         host_->requestCourse(course.category, course.name, course.path, false);
-        send(connection, "CSST", "");
+        send(connection, replies::kCourseSet, "");
         replied = true;
         host_->closeCourseWindow(false);
     } catch (const std::exception& e) {
         Log::error("Client: Error %s", e.what());
-        if (!replied) send(connection, "CLER", "");
+        if (!replied) send(connection, replies::kNoCourse, "");
     }
 }
 
