@@ -12,12 +12,15 @@
 #include "stationlink/DiscoveryPacket.h"
 #include "stationlink/DiscoveryPeer.h"
 #include "stationlink/NetworkSettings.h"
+#include "stationlink/StationCodes.h"
 #include "tests/stationlink/RecordingHost.h"
 #include "tests/support/TestSupport.h"
 
 using namespace player;
 using stationtest::FixedCatalog;
 using stationtest::RecordingHost;
+namespace cmd = player::commands;
+namespace reply = player::replies;
 
 namespace {
 
@@ -108,109 +111,226 @@ TEST_F(CommandTable, EveryCommandHasItsGuardEffectAndReply) {
     const std::vector<std::string> openZeroing1 = {"setShooterCount 1", "closeCourseWindow 0", "setZeroingMode 1"};
     const std::vector<CommandCase> cases = {
         // Codes: exact, case-sensitive, four characters; the rest is payload.
-        {"GTNM", {}, {"NAMEScreen1" + S1 + S1 + "1003"}, {"closeCourseWindow 0"}},
-        {"GTNMmore", {}, {"NAMEScreen1" + S1 + S1 + "1003"}, {"closeCourseWindow 0"}},
+        {cmd::kGetName, {}, {std::string(reply::kName) + "Screen1" + S1 + S1 + "1003"}, {"closeCourseWindow 0"}},
+        {std::string(cmd::kGetName) + "more",
+         {},
+         {std::string(reply::kName) + "Screen1" + S1 + S1 + "1003"},
+         {"closeCourseWindow 0"}},
         {"GTN", {}, {}, {}},
         {"gtnm", {}, {}, {}},
         {"", {}, {}, {}},
         {"XXXXpayload", {}, {}, {}},
-        {"BDVN", {}, {}, {"showErrorBox Version Error", "requestQuit"}},
+        {cmd::kBadVersion, {}, {}, {"showErrorBox Version Error", "requestQuit"}},
         // Station ids: three fields at least, lanes clamped, names padded or cut to the lanes.
-        {"SSID3" + S1 + "true", {}, {"SIDS"}, {}},
-        {"SSID0" + S1 + "false" + S1 + "A", {}, {"SIDS"}, {"setShooterCount 1", "setAarAfterStage 0", "setLaneNames A"}},
-        {"SSID9" + S1 + "TRUE" + S1 + "A" + S1 + "B", {}, {"SIDS"},
+        {std::string(cmd::kSetStationIds) + "3" + S1 + "true", {}, {reply::kStationIdsSet}, {}},
+        {std::string(cmd::kSetStationIds) + "0" + S1 + "false" + S1 + "A",
+         {},
+         {reply::kStationIdsSet},
+         {"setShooterCount 1", "setAarAfterStage 0", "setLaneNames A"}},
+        {std::string(cmd::kSetStationIds) + "9" + S1 + "TRUE" + S1 + "A" + S1 + "B",
+         {},
+         {reply::kStationIdsSet},
          {"setShooterCount 5", "setAarAfterStage 1", "setLaneNames A,B,3,4,5"}},
-        {"SSID2" + S1 + "yes" + S1 + "A" + S1 + "B" + S1 + "C", {}, {"SIDS"},
+        {std::string(cmd::kSetStationIds) + "2" + S1 + "yes" + S1 + "A" + S1 + "B" + S1 + "C",
+         {},
+         {reply::kStationIdsSet},
          {"setShooterCount 2", "setAarAfterStage 0", "setLaneNames A,B"}},
-        {"SSIDx" + S1 + "true" + S1 + "A", {}, {"SIDS"}, {"setShooterCount 1", "setAarAfterStage 1", "setLaneNames A"}},
-        {"SSID2" + S1 + "true" + S1 + "A\n" + S1 + "B", {}, {"SIDS"}, {"setShooterCount 2", "setAarAfterStage 1"}},
-        {"GTMS", {}, {"MESCfalse"}, {"closeCourseWindow 0"}},
-        {"GTMS", media(false), {"MESCtrue"}, {"closeCourseWindow 0"}},
+        {std::string(cmd::kSetStationIds) + "x" + S1 + "true" + S1 + "A",
+         {},
+         {reply::kStationIdsSet},
+         {"setShooterCount 1", "setAarAfterStage 1", "setLaneNames A"}},
+        {std::string(cmd::kSetStationIds) + "2" + S1 + "true" + S1 + "A\n" + S1 + "B",
+         {},
+         {reply::kStationIdsSet},
+         {"setShooterCount 2", "setAarAfterStage 1"}},
+        {cmd::kGetMediaScreen, {}, {std::string(reply::kMediaScreen) + "false"}, {"closeCourseWindow 0"}},
+        {cmd::kGetMediaScreen, media(false), {std::string(reply::kMediaScreen) + "true"}, {"closeCourseWindow 0"}},
         // Categories and courses; names with separators are not offered.
-        {"GTCG", {}, {"CATGSamples" + S1 + "Lane Drills"}, {"closeCourseWindow 0"}},
-        {"STCG", {}, {}, {}},
-        {"STCGAnything", {}, {"CGST"}, {}},
-        {"GTCS", {}, {"CLER"}, {}},
-        {"GTCS", {}, {"CLER"}, {}, {"STCGNowhere"}},
-        {"GTCS", {}, {"CORSSamples" + S1 + "Basic Drill" + S1 + "Two stages" + S1 + "0" + S2 + "Samples" + S1 + "Steel" + S1 + S1 + "1"}, {}, {"STCGSamples"}},
-        {"GTCS", {}, {"CORSLane Drills" + S1 + "Lane Drill" + S1 + "Lanes" + S1 + "1"}, {}, {"STCGLane Drills"}},
-        {"STCS", {}, {}, {}},
-        {"STCSSamples" + S1 + "Basic Drill", {}, {"CLER"}, {}},
-        {"STCSSamples" + S1 + "Nothing" + S1 + "Rifle", {}, {"CLER"}, {}},
-        {"STCSSamples" + S1 + "basic drill" + S1 + "Rifle", {}, {"CLER"}, {}},
-        {"STCS../Samples" + S1 + "Basic Drill" + S1 + "Rifle", {}, {"CLER"}, {}},
-        {"STCSSamples" + S1 + "Basic Drill" + S1 + "Rifle", {}, {"CSST"},
-         {"reloadAmmunition 0 Rifle", "reloadAmmunition 1 Rifle", "reloadAmmunition 2 Rifle", "reloadAmmunition 3 Rifle",
-          "reloadAmmunition 4 Rifle", "requestCourse Samples|Basic Drill|Courses/Samples/Basic Drill.crs|0",
-          "closeCourseWindow 0"}},
-        {"STCSSamples" + S1 + "Steel" + S1 + "../../x", {}, {"CSST"},
+        {cmd::kGetCategories,
+         {},
+         {std::string(reply::kCategories) + "Samples" + S1 + "Lane Drills"},
+         {"closeCourseWindow 0"}},
+        {cmd::kSetCategory, {}, {}, {}},
+        {std::string(cmd::kSetCategory) + "Anything", {}, {reply::kCategorySet}, {}},
+        {cmd::kGetCourses, {}, {reply::kNoCourse}, {}},
+        {cmd::kGetCourses, {}, {reply::kNoCourse}, {}, {std::string(cmd::kSetCategory) + "Nowhere"}},
+        {cmd::kGetCourses,
+         {},
+         {std::string(reply::kCourses) + "Samples" + S1 + "Basic Drill" + S1 + "Two stages" + S1 + "0" + S2 +
+          "Samples" + S1 + "Steel" + S1 + S1 + "1"},
+         {},
+         {std::string(cmd::kSetCategory) + "Samples"}},
+        {cmd::kGetCourses,
+         {},
+         {std::string(reply::kCourses) + "Lane Drills" + S1 + "Lane Drill" + S1 + "Lanes" + S1 + "1"},
+         {},
+         {std::string(cmd::kSetCategory) + "Lane Drills"}},
+        {cmd::kSetCourse, {}, {}, {}},
+        {std::string(cmd::kSetCourse) + "Samples" + S1 + "Basic Drill", {}, {reply::kNoCourse}, {}},
+        {std::string(cmd::kSetCourse) + "Samples" + S1 + "Nothing" + S1 + "Rifle", {}, {reply::kNoCourse}, {}},
+        {std::string(cmd::kSetCourse) + "Samples" + S1 + "basic drill" + S1 + "Rifle", {}, {reply::kNoCourse}, {}},
+        {std::string(cmd::kSetCourse) + "../Samples" + S1 + "Basic Drill" + S1 + "Rifle", {}, {reply::kNoCourse}, {}},
+        {std::string(cmd::kSetCourse) + "Samples" + S1 + "Basic Drill" + S1 + "Rifle",
+         {},
+         {reply::kCourseSet},
+         {"reloadAmmunition 0 Rifle", "reloadAmmunition 1 Rifle", "reloadAmmunition 2 Rifle",
+          "reloadAmmunition 3 Rifle", "reloadAmmunition 4 Rifle",
+          "requestCourse Samples|Basic Drill|Courses/Samples/Basic Drill.crs|0", "closeCourseWindow 0"}},
+        {std::string(cmd::kSetCourse) + "Samples" + S1 + "Steel" + S1 + "../../x",
+         {},
+         {reply::kCourseSet},
          {"requestCourse Samples|Steel|Courses/Samples/Steel.crs|0", "closeCourseWindow 0"}},
-        {"STCSSamples" + S1 + "Steel" + S1 + "a\\b", {}, {"CSST"},
+        {std::string(cmd::kSetCourse) + "Samples" + S1 + "Steel" + S1 + "a\\b",
+         {},
+         {reply::kCourseSet},
          {"requestCourse Samples|Steel|Courses/Samples/Steel.crs|0", "closeCourseWindow 0"}},
-        {"GTCS", {}, {"CORSSamples" + S1 + "Basic Drill" + S1 + "Two stages" + S1 + "0" + S2 + "Samples" + S1 + "Steel" + S1 + S1 + "1"}, {}, {"STCSSamples" + S1 + "Steel" + S1 + "Rifle"}},
+        {cmd::kGetCourses,
+         {},
+         {std::string(reply::kCourses) + "Samples" + S1 + "Basic Drill" + S1 + "Two stages" + S1 + "0" + S2 +
+          "Samples" + S1 + "Steel" + S1 + S1 + "1"},
+         {},
+         {std::string(cmd::kSetCourse) + "Samples" + S1 + "Steel" + S1 + "Rifle"}},
         // Course and stage control.
-        {"PLAY", {}, {}, {}},
-        {"PLAY", course(), {}, {"startCourse"}},
-        {"STOP", {}, {}, {"hideDialogs", "requestQuit"}},
-        {"STOP", course(), {}, {"hideDialogs", "stopStage"}},
-        {"CONT", {}, {}, {}},
-        {"CONT", course(), {}, {"remoteKey 32"}},
-        {"ENDC", {}, {}, {"closeCourseWindow 0"}},
-        {"ENDC", course(), {}, {"closeCourseWindow 0", "remoteKey 27"}},
-        {"EXTC", {}, {"SHCS"}, {"closeCourseWindow 0", "requestDefaultCourse 1", "requestMenu -1"}},
-        {"EXAP", {}, {}, {"closeCourseWindow 1"}},
-        {"RPLY", {}, {}, {"restartCourse"}},
-        {"RPLY", [] { HostState s; s.restart = false; return s; }(), {}, {"restartCourse", "requestQuit"}},
+        {cmd::kPlay, {}, {}, {}},
+        {cmd::kPlay, course(), {}, {"startCourse"}},
+        {cmd::kStop, {}, {}, {"hideDialogs", "requestQuit"}},
+        {cmd::kStop, course(), {}, {"hideDialogs", "stopStage"}},
+        {cmd::kContinue, {}, {}, {}},
+        {cmd::kContinue, course(), {}, {"remoteKey 32"}},
+        {cmd::kEndCourse, {}, {}, {"closeCourseWindow 0"}},
+        {cmd::kEndCourse, course(), {}, {"closeCourseWindow 0", "remoteKey 27"}},
+        {cmd::kExitCourse,
+         {},
+         {reply::kCourseExited},
+         {"closeCourseWindow 0", "requestDefaultCourse 1", "requestMenu -1"}},
+        {cmd::kExitProgram, {}, {}, {"closeCourseWindow 1"}},
+        {cmd::kReplay, {}, {}, {"restartCourse"}},
+        {cmd::kReplay,
+         [] {
+             HostState s;
+             s.restart = false;
+             return s;
+         }(),
+         {},
+         {"restartCourse", "requestQuit"}},
         // Zeroing.
-        {"SHOF", {}, {}, openZeroing1},
-        {"SHOF9", {}, {}, {"setShooterCount 5", "closeCourseWindow 0", "setZeroingMode 1"}},
-        {"SHOF 3 lanes", {}, {}, {"setShooterCount 3", "closeCourseWindow 0", "setZeroingMode 1"}},
-        {"SHOF-2", {}, {}, openZeroing1},
-        {"SHOFx", {}, {}, {"closeCourseWindow 0", "setZeroingMode 1"}},
-        {"SHOF99999999999", {}, {}, {"closeCourseWindow 0", "setZeroingMode 1"}},
-        {"SHOF3", zeroing(), {}, openZeroing1},
-        {"RSLN2", {}, {}, {}},
-        {"RSLN", zeroing(), {}, {}},
-        {"RSLN2", zeroing(), {}, {"resetZeroingLane 2"}},
-        {"RSLN7", zeroing(), {}, {}},
-        {"RSLNx", zeroing(), {}, {"resetZeroingLane 0"}},
-        {"SPRNTRUE", zeroing(), {}, {"setZeroingProne 1"}},
-        {"SPRNno", zeroing(), {}, {"setZeroingProne 0"}},
-        {"SPRN", zeroing(), {}, {}},
-        {"SPRNtrue", {}, {}, {}},
-        {"SSOF", {}, {}, {}},
-        {"SSOF", zeroing(), {}, {"saveZeroing"}},
-        {"ESOF", {}, {}, {}},
-        {"ESOF", zeroing(), {}, {"cancelZeroing"}},
+        {cmd::kOpenZeroing, {}, {}, openZeroing1},
+        {std::string(cmd::kOpenZeroing) + "9",
+         {},
+         {},
+         {"setShooterCount 5", "closeCourseWindow 0", "setZeroingMode 1"}},
+        {std::string(cmd::kOpenZeroing) + " 3 lanes",
+         {},
+         {},
+         {"setShooterCount 3", "closeCourseWindow 0", "setZeroingMode 1"}},
+        {std::string(cmd::kOpenZeroing) + "-2", {}, {}, openZeroing1},
+        {std::string(cmd::kOpenZeroing) + "x", {}, {}, {"closeCourseWindow 0", "setZeroingMode 1"}},
+        {std::string(cmd::kOpenZeroing) + "99999999999", {}, {}, {"closeCourseWindow 0", "setZeroingMode 1"}},
+        {std::string(cmd::kOpenZeroing) + "3", zeroing(), {}, openZeroing1},
+        {std::string(cmd::kResetZeroingLane) + "2", {}, {}, {}},
+        {cmd::kResetZeroingLane, zeroing(), {}, {}},
+        {std::string(cmd::kResetZeroingLane) + "2", zeroing(), {}, {"resetZeroingLane 2"}},
+        {std::string(cmd::kResetZeroingLane) + "7", zeroing(), {}, {}},
+        {std::string(cmd::kResetZeroingLane) + "x", zeroing(), {}, {"resetZeroingLane 0"}},
+        {std::string(cmd::kSetZeroingProne) + "TRUE", zeroing(), {}, {"setZeroingProne 1"}},
+        {std::string(cmd::kSetZeroingProne) + "no", zeroing(), {}, {"setZeroingProne 0"}},
+        {cmd::kSetZeroingProne, zeroing(), {}, {}},
+        {std::string(cmd::kSetZeroingProne) + "true", {}, {}, {}},
+        {cmd::kSaveZeroing, {}, {}, {}},
+        {cmd::kSaveZeroing, zeroing(), {}, {"saveZeroing"}},
+        {cmd::kExitZeroing, {}, {}, {}},
+        {cmd::kExitZeroing, zeroing(), {}, {"cancelZeroing"}},
         // Review.
-        {"RVSG2", {}, {}, {"setReviewStage 2"}},
-        {"RVSGx", {}, {}, {"setReviewStage 0"}},
-        {"STTG1", {}, {}, {}},
-        {"STTG1", reviewOf(3), {}, {"setReviewTarget 1"}},
-        {"STTG-1", reviewOf(3), {}, {"setReviewTarget -1"}},
-        {"STTG 2x", reviewOf(3), {}, {"setReviewTarget 2"}},
-        {"STTG3", reviewOf(3), {}, {}},
-        {"STTG-2", reviewOf(3), {}, {}},
-        {"STTGabc", reviewOf(3), {}, {}},
+        {std::string(cmd::kReviewStage) + "2", {}, {}, {"setReviewStage 2"}},
+        {std::string(cmd::kReviewStage) + "x", {}, {}, {"setReviewStage 0"}},
+        {std::string(cmd::kReviewTarget) + "1", {}, {}, {}},
+        {std::string(cmd::kReviewTarget) + "1", reviewOf(3), {}, {"setReviewTarget 1"}},
+        {std::string(cmd::kReviewTarget) + "-1", reviewOf(3), {}, {"setReviewTarget -1"}},
+        {std::string(cmd::kReviewTarget) + " 2x", reviewOf(3), {}, {"setReviewTarget 2"}},
+        {std::string(cmd::kReviewTarget) + "3", reviewOf(3), {}, {}},
+        {std::string(cmd::kReviewTarget) + "-2", reviewOf(3), {}, {}},
+        {std::string(cmd::kReviewTarget) + "abc", reviewOf(3), {}, {}},
         // Media, gated by the media-screen flag and a course.
-        {"PRME", course(), {}, {}},
-        {"PRME", media(false), {}, {}},
-        {"PRME", media(true), {}, {"mediaCommand 0"}},
-        {"NXME", media(true), {}, {"mediaCommand 1"}},
-        {"PLME", media(true), {}, {"mediaCommand 2"}},
-        {"PSME", media(true), {}, {"mediaCommand 3"}},
-        {"EXME", media(true), {}, {"mediaCommand 4"}},
+        {cmd::kPreviousMedia, course(), {}, {}},
+        {cmd::kPreviousMedia, media(false), {}, {}},
+        {cmd::kPreviousMedia, media(true), {}, {"mediaCommand 0"}},
+        {cmd::kNextMedia, media(true), {}, {"mediaCommand 1"}},
+        {cmd::kPlayMedia, media(true), {}, {"mediaCommand 2"}},
+        {cmd::kPauseMedia, media(true), {}, {"mediaCommand 3"}},
+        {cmd::kExitMedia, media(true), {}, {"mediaCommand 4"}},
         // Zoom, shot markers, the camera counter and the run's counts.
-        {"ZMTG", {}, {}, {"setTargetZoom 1"}},
-        {"ZMTG", [] { HostState s; s.zoom = true; return s; }(), {"ZDTG"}, {"setTargetZoom 1"}},
-        {"UZTG", {}, {"UDTG"}, {"setTargetZoom 0"}},
-        {"SHSH", {}, {}, {"setShowShots 1"}},
-        {"HDSH", {}, {}, {"setShowShots 0"}},
-        {"GTSC", {}, {"SHCT7"}, {}},
-        {"RSSC", {}, {}, {"resetCameraShotCount"}},
-        {"GTST", {}, {"SHTL0" + S1 + "0"}, {}},
+        {cmd::kZoomTarget, {}, {}, {"setTargetZoom 1"}},
+        {cmd::kZoomTarget,
+         [] {
+             HostState s;
+             s.zoom = true;
+             return s;
+         }(),
+         {reply::kTargetZoomed},
+         {"setTargetZoom 1"}},
+        {cmd::kUnzoomTarget, {}, {reply::kTargetUnzoomed}, {"setTargetZoom 0"}},
+        {cmd::kShowShots, {}, {}, {"setShowShots 1"}},
+        {cmd::kHideShots, {}, {}, {"setShowShots 0"}},
+        {cmd::kGetShotCount, {}, {std::string(reply::kShotCount) + "7"}, {}},
+        {cmd::kResetShotCount, {}, {}, {"resetCameraShotCount"}},
+        {cmd::kGetRunShotCounts, {}, {std::string(reply::kRunShotCounts) + "0" + S1 + "0"}, {}},
     };
     for (const auto& c : cases) run(c);
+}
+
+// The names the player's code and these tests use stand for the protocol's own
+// four characters, byte for byte.
+TEST(StationCodes, AreTheProtocolsOwnText) {
+    const std::vector<std::pair<std::string, std::string>> codes = {
+        {cmd::kGetName, "GTNM"},
+        {cmd::kBadVersion, "BDVN"},
+        {cmd::kSetStationIds, "SSID"},
+        {cmd::kGetMediaScreen, "GTMS"},
+        {cmd::kGetCategories, "GTCG"},
+        {cmd::kSetCategory, "STCG"},
+        {cmd::kGetCourses, "GTCS"},
+        {cmd::kSetCourse, "STCS"},
+        {cmd::kPlay, "PLAY"},
+        {cmd::kStop, "STOP"},
+        {cmd::kContinue, "CONT"},
+        {cmd::kOpenZeroing, "SHOF"},
+        {cmd::kResetZeroingLane, "RSLN"},
+        {cmd::kSetZeroingProne, "SPRN"},
+        {cmd::kSaveZeroing, "SSOF"},
+        {cmd::kExitZeroing, "ESOF"},
+        {cmd::kReplay, "RPLY"},
+        {cmd::kReviewStage, "RVSG"},
+        {cmd::kReviewTarget, "STTG"},
+        {cmd::kEndCourse, "ENDC"},
+        {cmd::kExitCourse, "EXTC"},
+        {cmd::kExitProgram, "EXAP"},
+        {cmd::kPreviousMedia, "PRME"},
+        {cmd::kNextMedia, "NXME"},
+        {cmd::kPlayMedia, "PLME"},
+        {cmd::kPauseMedia, "PSME"},
+        {cmd::kExitMedia, "EXME"},
+        {cmd::kZoomTarget, "ZMTG"},
+        {cmd::kUnzoomTarget, "UZTG"},
+        {cmd::kShowShots, "SHSH"},
+        {cmd::kHideShots, "HDSH"},
+        {cmd::kGetShotCount, "GTSC"},
+        {cmd::kResetShotCount, "RSSC"},
+        {cmd::kGetRunShotCounts, "GTST"},
+        {reply::kName, "NAME"},
+        {reply::kStationIdsSet, "SIDS"},
+        {reply::kMediaScreen, "MESC"},
+        {reply::kCategories, "CATG"},
+        {reply::kCategorySet, "CGST"},
+        {reply::kCourses, "CORS"},
+        {reply::kNoCourse, "CLER"},
+        {reply::kCourseSet, "CSST"},
+        {reply::kCourseExited, "SHCS"},
+        {reply::kTargetZoomed, "ZDTG"},
+        {reply::kTargetUnzoomed, "UDTG"},
+        {reply::kShotCount, "SHCT"},
+        {reply::kRunShotCounts, "SHTL"},
+    };
+    for (const auto& [name, wire] : codes) EXPECT_EQ(name, wire);
 }
 
 TEST(StationClient, FramesQueuedBeforeAnUpdateRunInArrivalOrderAndEventsWithoutAStationAreDropped) {
@@ -222,9 +342,9 @@ TEST(StationClient, FramesQueuedBeforeAnUpdateRunInArrivalOrderAndEventsWithoutA
     client->setSendObserver([&](const std::string& t) { sent.push_back(t); });
     client->send("SACT", "0");  // no station yet: dropped, nothing ends
     EXPECT_FALSE(host->quit.load());
-    client->queueMessage("SHSH");
-    client->queueMessage("HDSH");
-    client->queueMessage("RVSG1");
+    client->queueMessage(cmd::kShowShots);
+    client->queueMessage(cmd::kHideShots);
+    client->queueMessage(std::string(cmd::kReviewStage) + "1");
     client->processMessages();
     EXPECT_EQ(host->calls(), (std::vector<std::string>{"setShowShots 1", "setShowShots 0", "setReviewStage 1"}));
     client->processMessages();
@@ -252,9 +372,9 @@ TEST(StationClient, ACourseSelectionThatFailsIsLoggedAndRefused) {
     auto client = Client::create(host, std::make_shared<VanishingCatalog>());
     std::vector<std::string> sent;
     client->setSendObserver([&](const std::string& t) { sent.push_back(t); });
-    client->queueMessage("STCSSamples" + S1 + "Steel" + S1 + "Rifle");
+    client->queueMessage(std::string(cmd::kSetCourse) + "Samples" + S1 + "Steel" + S1 + "Rifle");
     client->processMessages();
-    EXPECT_EQ(sent, std::vector<std::string>{"CLER"});
+    EXPECT_EQ(sent, std::vector<std::string>{reply::kNoCourse});
     EXPECT_TRUE(host->calls().empty());
     EXPECT_TRUE(testsupport::logContains("Client: Error Courses folder gone"));
 }
