@@ -7,7 +7,7 @@
 #include "common/Strings.h"
 #include "stationlink/Client.h"
 #include "stationlink/CourseCatalog.h"
-#include "stationlink/StationCodes.h"
+#include "common/StationCodes.h"
 #include "stationlink/StationHost.h"
 
 namespace player {

@@ -13,6 +13,7 @@
 #include "common/SoundList.h"
 #include "common/Strings.h"
 #include "common/VirtualScreen.h"
+#include "common/StationCodes.h"
 #include "engine/app/ProgramState.h"
 #include "engine/course/CourseMedia.h"
 #include "engine/course/StageManager.h"
@@ -166,7 +167,7 @@ bool Course::createMedia() {
     }
     mediaViewer_ = createCourseMediaViewer(kind, media_);
     if (!mediaViewer_) return false;
-    reportToStation("VIEW", kind == CourseMediaViewer::Video   ? "Video"
+    reportToStation(reports::kMediaShown, kind == CourseMediaViewer::Video   ? "Video"
                             : kind == CourseMediaViewer::Image ? "Image"
                                                                : "ImageSequence");
     mediaShowing_ = !(kind == CourseMediaViewer::Video && isNetworkMode());
@@ -219,7 +220,7 @@ void Course::updateAndDraw(float dt) {
             if (mediaViewer_->isDone()) {
                 mediaShowing_ = false;
                 mediaViewer_.reset();
-                reportToStation("CCOM");
+                reportToStation(reports::kCourseComplete);
                 if (auto menu = getMenuManager()) menu->request(0);
             }
         }

@@ -7,6 +7,7 @@
 #include "common/Strings.h"
 #include "common/Options.h"
 #include "common/Timer.h"
+#include "common/StationCodes.h"
 #include "engine/app/ProgramState.h"
 #include "engine/course/Course.h"
 #include "engine/course/CourseSounds.h"
@@ -37,7 +38,7 @@ bool shootToStart() {
 
 void reportActiveStage() {
     auto course = getCourse();
-    reportToStation("SACT", std::to_string(course ? course->currentStageIndex() : -1));
+    reportToStation(reports::kStageActive, std::to_string(course ? course->currentStageIndex() : -1));
 }
 
 void playSound(int slot) { playSystemSound(slot); }
@@ -72,10 +73,10 @@ int nextStageState(int state, const Stage& stage) {
     default: next = StageAutoStart; break;
     }
     switch (next) {
-    case StageInstructions: reportToStation("INST"); break;
-    case StagePrompt: reportToStation("SHST"); break;
-    case StageStartDelay: reportToStation("SDEL"); break;
-    case StageComplete: reportToStation("SCMP"); break;
+    case StageInstructions: reportToStation(reports::kInstructions); break;
+    case StagePrompt: reportToStation(reports::kShootPrompt); break;
+    case StageStartDelay: reportToStation(reports::kStartDelay); break;
+    case StageComplete: reportToStation(reports::kStageComplete); break;
     default: break;
     }
     return next;
@@ -228,7 +229,7 @@ void Stage::setState(int s) {
 void Stage::beginRun() {
     // A stage under review never starts its run again.
     if (completed_) return;
-    reportToStation("RNST");
+    reportToStation(reports::kRunStarted);
     for (int i = 0; i < kLanes; ++i) active_[static_cast<size_t>(i)] = i < laneCount_;
     if (auto timer = getTimer()) timer->reset();
 }
@@ -276,7 +277,7 @@ void Stage::updateTargets(float dt) {
             if (manager->allDone() && flags_.startsRun && active) {
                 active_[static_cast<size_t>(i)] = false;
                 if (!isAnyShooterActive()) {
-                    reportToStation("RNEN");
+                    reportToStation(reports::kRunEnded);
                     advance();
                 }
             }

@@ -9,6 +9,7 @@
 #include "common/Options.h"
 #include "common/Strings.h"
 #include "common/Translations.h"
+#include "common/StationCodes.h"
 #include "engine/app/ProgramState.h"
 #include "engine/course/Background.h"
 #include "engine/course/Course.h"
@@ -173,7 +174,7 @@ void StageManager::startStage() {
     if (auto stage = getCurrentStage()) {
         stage->start();
         setTargetZoom(false);
-        reportToStation("UZTG");
+        reportToStation(reports::kTargetUnzoomed);
     }
 }
 
@@ -194,7 +195,7 @@ void StageManager::nextStage() {
         prepareCurrentStage();
         if (!isNetworkMode()) setReviewStage(current_);
     } else {
-        reportToStation("CCOM");
+        reportToStation(reports::kCourseComplete);
         if (auto menu = getMenuManager()) menu->request(0);
         finished_ = true;
     }
@@ -451,7 +452,7 @@ void StageManager::updateAndDraw(float dt) {
         if (isNetworkMode()) {
             if (sharedValue(&SharedValues::aarAfterStage) || last || stoppedByStation) {
                 // Without a client nothing waits for the station.
-                if (!reportToStation("AACT", boolToString(last || stoppedByStation))) nextStage();
+                if (!reportToStation(reports::kReviewShown, boolToString(last || stoppedByStation))) nextStage();
             } else {
                 nextStage();
             }

@@ -10,6 +10,7 @@
 #include "common/Rating.h"
 #include "common/Strings.h"
 #include "common/Timer.h"
+#include "common/StationCodes.h"
 #include "engine/app/ProgramState.h"
 #include "engine/course/Course.h"
 #include "engine/course/Shot.h"
@@ -95,7 +96,7 @@ int TargetManager::onShot(float& x, float& y) {
     record.time = timer ? timer->elapsed(false) : 0.0f;
     shots_.push_back(record);
 
-    if (isNetworkMode()) reportToStation("RNSH", shotReport(lane_, record));
+    if (isNetworkMode()) reportToStation(reports::kShot, shotReport(lane_, record));
     return taken;
 }
 

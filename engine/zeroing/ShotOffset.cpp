@@ -8,6 +8,7 @@
 #include "common/ProgramSettings.h"
 #include "common/Strings.h"
 #include "common/VirtualScreen.h"
+#include "common/StationCodes.h"
 #include "engine/app/ProgramState.h"
 #include "engine/course/StationReports.h"
 
@@ -210,13 +211,13 @@ void ShotOffset::pressed(const std::string& name) {
     } else if (name == "Prone") {
         prone_ = !prone_;
         refreshProne();
-        if (isNetworkMode()) reportToStation("SPRN", boolToString(prone_));
+        if (isNetworkMode()) reportToStation(reports::kZeroingProne, boolToString(prone_));
     } else if (name == "Save") {
         save();
-        if (isNetworkMode()) reportToStation("ESOF", boolToString(prone_));
+        if (isNetworkMode()) reportToStation(reports::kZeroingExited, boolToString(prone_));
     } else if (name == "Exit") {
         cancel();
-        if (isNetworkMode()) reportToStation("ESOF", boolToString(prone_));
+        if (isNetworkMode()) reportToStation(reports::kZeroingExited, boolToString(prone_));
     }
 }
 

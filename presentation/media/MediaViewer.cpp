@@ -3,6 +3,7 @@
 #include "common/Log.h"
 #include "common/Strings.h"
 #include "common/VirtualScreen.h"
+#include "common/StationCodes.h"
 #include "engine/app/ProgramState.h"
 #include "engine/course/StationReports.h"
 #include "platform/gl/Draw.h"
@@ -22,7 +23,7 @@ int mediaTypeFromPath(const std::string& extension) {
     return -1;
 }
 
-void MediaViewer::reportPlaying(bool playing) { reportToStation("ENPL", playing ? "true" : "false"); }
+void MediaViewer::reportPlaying(bool playing) { reportToStation(reports::kMediaPlaying, playing ? "true" : "false"); }
 
 bool MediaViewer::loadIcon(const std::string& file, const char* what, int& handle, int& w, int& h) {
     auto resources = getResourceManager();

@@ -12,7 +12,7 @@
 #include "stationlink/DiscoveryPacket.h"
 #include "stationlink/DiscoveryPeer.h"
 #include "stationlink/NetworkSettings.h"
-#include "stationlink/StationCodes.h"
+#include "common/StationCodes.h"
 #include "tests/stationlink/RecordingHost.h"
 #include "tests/support/TestSupport.h"
 
@@ -329,6 +329,21 @@ TEST(StationCodes, AreTheProtocolsOwnText) {
         {reply::kTargetUnzoomed, "UDTG"},
         {reply::kShotCount, "SHCT"},
         {reply::kRunShotCounts, "SHTL"},
+        {player::reports::kMediaShown, "VIEW"},
+        {player::reports::kMediaPlaying, "ENPL"},
+        {player::reports::kStageActive, "SACT"},
+        {player::reports::kInstructions, "INST"},
+        {player::reports::kShootPrompt, "SHST"},
+        {player::reports::kStartDelay, "SDEL"},
+        {player::reports::kRunStarted, "RNST"},
+        {player::reports::kShot, "RNSH"},
+        {player::reports::kRunEnded, "RNEN"},
+        {player::reports::kStageComplete, "SCMP"},
+        {player::reports::kReviewShown, "AACT"},
+        {player::reports::kTargetUnzoomed, "UZTG"},
+        {player::reports::kCourseComplete, "CCOM"},
+        {player::reports::kZeroingProne, "SPRN"},
+        {player::reports::kZeroingExited, "ESOF"},
     };
     for (const auto& [name, wire] : codes) EXPECT_EQ(name, wire);
 }

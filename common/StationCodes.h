@@ -1,7 +1,9 @@
 #pragma once
 // The four-character codes of the station's command protocol, as they travel
-// at the start of every frame: the commands the station sends and the replies
-// the player gives to them.
+// at the start of every frame: the commands the station sends, the replies the
+// player gives to them, and the reports the player sends of its own accord. It
+// sits in the foundation so that the run engine, which makes the reports, and
+// the station link, which answers the commands, name them alike.
 
 namespace player {
 
@@ -59,5 +61,24 @@ constexpr char kTargetUnzoomed[] = "UDTG";
 constexpr char kShotCount[] = "SHCT";
 constexpr char kRunShotCounts[] = "SHTL";
 }  // namespace replies
+
+// To the station, of the player's own accord, as a course runs.
+namespace reports {
+constexpr char kMediaShown[] = "VIEW";
+constexpr char kMediaPlaying[] = "ENPL";
+constexpr char kStageActive[] = "SACT";
+constexpr char kInstructions[] = "INST";
+constexpr char kShootPrompt[] = "SHST";
+constexpr char kStartDelay[] = "SDEL";
+constexpr char kRunStarted[] = "RNST";
+constexpr char kShot[] = "RNSH";
+constexpr char kRunEnded[] = "RNEN";
+constexpr char kStageComplete[] = "SCMP";
+constexpr char kReviewShown[] = "AACT";
+constexpr char kTargetUnzoomed[] = "UZTG";
+constexpr char kCourseComplete[] = "CCOM";
+constexpr char kZeroingProne[] = "SPRN";
+constexpr char kZeroingExited[] = "ESOF";
+}  // namespace reports
 
 }  // namespace player
