@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -469,18 +470,52 @@ std::u16string currentFolderWide() {
 
 namespace {
 
+// The process's file-creation mask; reading it means setting it, so a batch
+// reads it once rather than twice for every file.
+mode_t currentUmask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+// Creates a new file of a name unused beside target, target + ".tmp-" and six
+// characters, with the given mode (less the umask). Unlike mkstemp it creates
+// the file with its final mode, which saves a chmod for nearly every file.
+int createTemporary(const std::string& target, mode_t mode, std::string& name) {
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static thread_local uint64_t state = (static_cast<uint64_t>(::getpid()) << 32) ^
+                                         static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&state));
+    name = target + ".tmp-XXXXXX";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        uint64_t bits = state >> 16;
+        for (size_t i = name.size() - 6; i < name.size(); ++i, bits /= 62) name[i] = kLetters[bits % 62];
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 // Writes content to a new temporary file beside target (the target's mode, or
 // the umask's); its name in temporary. With sync, the data is on the disk
-// before it returns. False, with nothing left behind, on failure.
-bool writeTemporary(const std::string& target, const std::string& content, bool sync, std::string& temporary) {
-    std::string tmpl = target + ".tmp-XXXXXX";
-    int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) return false;
-    mode_t mask = ::umask(0);
-    ::umask(mask);
+// before it returns. False, with nothing left behind, on failure. mask, when
+// given, is the umask already read (negative: not yet).
+bool writeTemporary(const std::string& target, const std::string& content, bool sync, std::string& temporary,
+                    int* mask = nullptr) {
     struct stat old;
-    if (::stat(target.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
-    else ::fchmod(fd, 0666 & ~mask);
+    const bool replacing = ::stat(target.c_str(), &old) == 0;
+    const mode_t wanted = replacing ? (old.st_mode & 07777) : 0666;
+    std::string tmpl;
+    int fd = createTemporary(target, wanted, tmpl);
+    if (fd < 0) return false;
+    if (replacing) {
+        // A replaced file keeps its mode even where the umask would take bits away.
+        int local = -1;
+        int& known = mask ? *mask : local;
+        if (known < 0) known = static_cast<int>(currentUmask());
+        if ((wanted & ~static_cast<mode_t>(known)) != wanted) ::fchmod(fd, wanted);
+    }
     bool ok = true;
     size_t done = 0;
     while (ok && done < content.size()) {
@@ -510,6 +545,15 @@ bool syncFileSystem() {
     return ok;
 }
 
+// Puts a folder's entries (the renames into it) on the disk.
+bool syncFolder(const std::string& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
 }  // namespace
 
 FileBatch::~FileBatch() {
@@ -519,7 +563,7 @@ FileBatch::~FileBatch() {
 bool FileBatch::add(const std::string& path, const std::string& content) {
     const std::string target = resolvePath(path);
     std::string temporary;
-    if (!writeTemporary(target, content, false, temporary)) return false;
+    if (!writeTemporary(target, content, false, temporary, &umask_)) return false;
     pending_.push_back(Pending{temporary, target});
     // Later names of the batch find this one, as if it were written already.
     noteCreated(target);
@@ -528,18 +572,29 @@ bool FileBatch::add(const std::string& path, const std::string& content) {
 
 bool FileBatch::commit() {
     if (pending_.empty()) return true;
+    // One sync of the file system puts every temporary's data on the disk
+    // before any name changes; after the renames only the folders they touched
+    // need syncing, not the whole file system again.
     if (!syncFileSystem()) return false;
     size_t renamed = 0;
     bool ok = true;
+    std::vector<std::string> folders;
     for (; renamed < pending_.size(); ++renamed) {
         const Pending& p = pending_[renamed];
         if (::rename(p.temporary.c_str(), p.target.c_str()) != 0) {
             ok = false;
             break;
         }
+        std::string folder = fileFolder(p.target);
+        if (folders.empty() || folders.back() != folder) folders.push_back(std::move(folder));
     }
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(renamed));
-    return syncFileSystem() && ok;
+    std::sort(folders.begin(), folders.end());
+    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+    for (const std::string& folder : folders) {
+        if (!syncFolder(folder)) ok = false;
+    }
+    return ok;
 }
 
 bool writeFileWhole(const std::string& path, const std::string& content) {

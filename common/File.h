@@ -130,6 +130,7 @@ private:
         std::string target;
     };
     std::vector<Pending> pending_;
+    int umask_ = -1;  // read once for the batch
 };
 
 // Reads a whole file; false when it cannot be opened or read.

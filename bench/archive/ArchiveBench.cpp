@@ -1,6 +1,7 @@
-// Export and import of a course with 50 MB of media, against the zip and
-// unzip programs on the same files. Each benchmark reports our time, the
-// program's time and their ratio (ours / theirs).
+// Export and import of a course with 50 MB of media, and the import of one
+// with 20,000 small media files, against the zip and unzip programs on the
+// same files. Each benchmark reports our time, the program's time and their
+// ratio (ours / theirs).
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -22,6 +23,8 @@ namespace {
 
 constexpr int kMediaFiles = 50;
 constexpr size_t kMediaFileBytes = 1024 * 1024;
+constexpr int kSmallFiles = 20000;
+constexpr size_t kSmallFileBytes = 256;
 
 void writeFile(const fs::path& path, const std::string& content) {
     fs::create_directories(path.parent_path());
@@ -29,12 +32,14 @@ void writeFile(const fs::path& path, const std::string& content) {
 }
 
 // A working folder with just enough stock for the catalogues, and a media
-// course whose image sequence holds 50 files of 1 MB that do not compress.
+// course whose image sequence holds files that do not compress.
 struct Tree {
     fs::path root;
     fs::path work;
     fs::path out;
-    Tree() {
+    int files;
+    size_t fileBytes;
+    Tree(int files, size_t fileBytes) : files(files), fileBytes(fileBytes) {
         char tmpl[] = "/tmp/tess-archive-bench-XXXXXX";
         root = mkdtemp(tmpl);
         work = root / "work";
@@ -51,13 +56,13 @@ struct Tree {
         writeFile(work / "Courses/Bench/Movie.crs",
                   "<Course>\r\n\t<Version>2.01</Version>\r\n\t<Name>Movie</Name>\r\n\t<Media>seq</Media>\r\n</Course>\r\n");
         uint64_t state = 88172645463325252ull;
-        for (int f = 0; f < kMediaFiles; ++f) {
-            std::string data(kMediaFileBytes, '\0');
+        for (int f = 0; f < files; ++f) {
+            std::string data(fileBytes, '\0');
             for (size_t i = 0; i < data.size(); i += 8) {
                 state ^= state << 13, state ^= state >> 7, state ^= state << 17;
                 for (int b = 0; b < 8; ++b) data[i + b] = static_cast<char>(state >> (8 * b));
             }
-            writeFile(work / "Media/seq" / ("frame" + std::to_string(1000 + f) + ".png"), data);
+            writeFile(work / "Media/seq" / ("frame" + std::to_string(100000 + f) + ".png"), data);
         }
     }
     ~Tree() {
@@ -66,8 +71,15 @@ struct Tree {
     }
 };
 
+// 50 files of 1 MB.
 Tree& tree() {
-    static Tree t;
+    static Tree t(kMediaFiles, kMediaFileBytes);
+    return t;
+}
+
+// 20,000 files of 256 bytes, where the cost per file is what counts.
+Tree& smallTree() {
+    static Tree t(kSmallFiles, kSmallFileBytes);
     return t;
 }
 
@@ -106,11 +118,11 @@ double seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-void report(benchmark::State& state, double ours, double theirs, int64_t iterations) {
+void report(benchmark::State& state, const Tree& t, double ours, double theirs, int64_t iterations) {
     state.counters["ours_s"] = ours / iterations;
     state.counters["program_s"] = theirs / iterations;
     state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
-    state.SetBytesProcessed(static_cast<int64_t>(kMediaFiles * kMediaFileBytes) * iterations * 2);
+    state.SetBytesProcessed(static_cast<int64_t>(t.files * t.fileBytes) * iterations * 2);
 }
 
 void BM_ExportAgainstZip(benchmark::State& state) {
@@ -135,12 +147,11 @@ void BM_ExportAgainstZip(benchmark::State& state) {
         theirs += seconds(start);
         ++n;
     }
-    report(state, ours, theirs, n);
+    report(state, t, ours, theirs, n);
 }
 BENCHMARK(BM_ExportAgainstZip)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_ImportAgainstUnzip(benchmark::State& state) {
-    Tree& t = tree();
+void importAgainstUnzip(benchmark::State& state, Tree& t) {
     fs::current_path(t.work);
     {
         auto ex = editor::CourseExport::exportCourse("Bench", "Movie");
@@ -172,8 +183,13 @@ void BM_ImportAgainstUnzip(benchmark::State& state) {
         ++n;
     }
     editor::setArchiveDialogs(nullptr);
-    report(state, ours, theirs, n);
+    report(state, t, ours, theirs, n);
 }
+
+void BM_ImportAgainstUnzip(benchmark::State& state) { importAgainstUnzip(state, tree()); }
 BENCHMARK(BM_ImportAgainstUnzip)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ImportSmallFilesAgainstUnzip(benchmark::State& state) { importAgainstUnzip(state, smallTree()); }
+BENCHMARK(BM_ImportSmallFilesAgainstUnzip)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
