@@ -222,3 +222,30 @@ TEST_F(FilesTest, CurrentFolderEndsWithSeparator) {
 }
 
 }  // namespace
+
+// A batch creates new files by the umask and keeps the mode of those it
+// replaces, even bits the umask would take away.
+TEST_F(FilesTest, BatchFilesTakeTheUmaskOrKeepTheReplacedMode) {
+    struct Case { const char* name; int oldMode; unsigned want; };
+    const Case cases[] = {{"new.png", -1, 0640u}, {"shared.png", 0664, 0664u}, {"private.png", 0600, 0600u}};
+    const mode_t saved = umask(027);
+    FileBatch batch;
+    for (const Case& c : cases) {
+        if (c.oldMode >= 0) {
+            writeText(dir_.file(c.name), "old");
+            chmod(dir_.file(c.name).c_str(), static_cast<mode_t>(c.oldMode));
+        }
+        EXPECT_TRUE(batch.add(dir_.file(c.name), "new")) << c.name;
+    }
+    EXPECT_TRUE(batch.commit());
+    umask(saved);
+    for (const Case& c : cases) {
+        struct stat st;
+        ASSERT_EQ(stat(dir_.file(c.name).c_str(), &st), 0) << c.name;
+        EXPECT_EQ(st.st_mode & 0777, c.want) << c.name;
+        EXPECT_EQ(readText(dir_.file(c.name)), "new") << c.name;
+    }
+    std::vector<std::string> names;
+    listFiles(dir_.file("*.*"), names);
+    EXPECT_EQ(names, (std::vector<std::string>{"new.png", "private.png", "shared.png"}));
+}
