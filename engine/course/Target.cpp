@@ -1,6 +1,8 @@
 #include "engine/course/Target.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include <tinyxml2.h>
 
@@ -49,7 +51,7 @@ Target::~Target() = default;
 
 std::shared_ptr<Target> Target::createFromXml(const tinyxml2::XMLElement* element) {
     std::shared_ptr<Target> target(new Target());
-    if (!target->createRenderer() || !target->readXml(element)) return nullptr;
+    if (!target->createRenderer() || !target->loadOutline() || !target->readXml(element)) return nullptr;
     return target;
 }
 
@@ -66,6 +68,10 @@ bool Target::createRenderer() {
         Log::error("Unable to create target renderer");
         return false;
     }
+    return true;
+}
+
+bool Target::loadOutline() {
     if (auto resources = getResourceManager()) {
         outlineTextureId_ = resources->loadTexture(kOutlinePath);
         if (outlineTextureId_ == -1) {
@@ -170,11 +176,21 @@ bool Target::copyFrom(const Target& source) {
     if (!object_) {
         if (auto manager = ballistics()) manager->prepare(lane_, distance_);
     }
-    if (source.image_.empty()) return false;
-    if (!loadImage(source.image_)) return false;
-    scale_->setDistance(distance_);
+    if (source.image_.empty() || !source.scale_) return false;
+    // The picture, its record and its size at this distance are the same in
+    // every lane and never change once read, so the lanes share them; a lane
+    // keeps only its own motion, timing and score.
+    image_ = source.image_;
+    textureId_ = source.textureId_;
+    imageId_ = source.imageId_;
+    outlineTextureId_ = source.outlineTextureId_;
+    imageWidth_ = source.imageWidth_;
+    imageHeight_ = source.imageHeight_;
+    std::copy(std::begin(source.imageArea_), std::end(source.imageArea_), std::begin(imageArea_));
+    scale_ = source.scale_;
     updateDrawnRect();
-    readZoneScale();
+    hitWidth_ = source.hitWidth_;
+    hitHeight_ = source.hitHeight_;
     return true;
 }
 

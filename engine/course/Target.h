@@ -95,6 +95,7 @@ public:
 private:
     Target() = default;
     bool createRenderer();
+    bool loadOutline();
     bool readXml(const tinyxml2::XMLElement* element);
     // How the target element's children are read.
     static const CourseElementTable<Target>& readRules();
