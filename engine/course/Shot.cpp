@@ -1,5 +1,8 @@
 #include "engine/course/Shot.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "common/Log.h"
 #include "engine/app/ProgramState.h"
 #include "engine/course/CourseSounds.h"
@@ -39,6 +42,16 @@ std::shared_ptr<Shot> Shot::create(bool reviewStamp, const platform::Image& imag
     shot->radius_ = static_cast<float>(weapons ? weapons->shotRadius : 2);
     shot->source_[2] = shot->texture_ ? shot->texture_->width() : image.width;
     shot->source_[3] = shot->texture_ ? shot->texture_->height() : image.height;
+    return shot;
+}
+
+std::shared_ptr<Shot> Shot::createSharing(const Shot& source) {
+    std::shared_ptr<Shot> shot(new Shot());
+    shot->blinkPeriod_ = source.blinkPeriod_;
+    shot->blinkRemaining_ = shot->blinkPeriod_;
+    shot->texture_ = source.texture_;
+    shot->radius_ = source.radius_;
+    std::copy(std::begin(source.source_), std::end(source.source_), std::begin(shot->source_));
     return shot;
 }
 

@@ -24,6 +24,9 @@ public:
     // The same with the sprite already decoded: the marker still gets a
     // texture of its own (a pool decodes the file once for all its markers).
     static std::shared_ptr<Shot> create(bool reviewStamp, const platform::Image& sprite);
+    // A fresh marker like source (never placed), drawing with source's texture,
+    // which no marker changes once made.
+    static std::shared_ptr<Shot> createSharing(const Shot& source);
 
     // Shows the marker centred on (x, y), virtual-screen pixels; its square is
     // 2 x radius x scale wide. A miss (targetIndex -1) lives 0.5 s.

@@ -55,7 +55,9 @@ std::shared_ptr<TargetManager> TargetManager::createFromXml(const tinyxml2::XMLE
 std::shared_ptr<TargetManager> TargetManager::createForLane(int lane, const TargetManager& source) {
     std::shared_ptr<TargetManager> manager(new TargetManager());
     manager->lane_ = lane;
-    if (!manager->makeMarker()) return nullptr;
+    // The marker's sprite is the same for every lane; only its placing is the lane's.
+    if (source.marker_) manager->marker_ = Shot::createSharing(*source.marker_);
+    else if (!manager->makeMarker()) return nullptr;
     for (const auto& target : source.targets_) {
         auto copy = Target::createCopy(*target, lane);
         if (!copy) return nullptr;
