@@ -107,6 +107,47 @@ TEST_F(MappingDriverRun, ADriverThatOnlyMapsTheRingAndStartedFirstIsScored) {
     EXPECT_EQ(driver.finish(10000), 0);
 }
 
+// The lanes of a stage show the same picture and record, yet a hit in one lane
+// scores, ends and knocks down only that lane's target.
+TEST_F(CourseRun, LanesShareTheirTargetsPicturesYetScoreAndMoveApart) {
+    constexpr int kLanes = 3;
+    CourseSpec c;
+    c.stages[0].targets[0].action = MotionKnockDownBottom;
+    c.stages[0].targets[0].hitsToDisable = 1;
+    c.stages[0].targets.push_back(TargetSpec());
+    c.stages[0].targets[1].x = 200.0f;
+    for (int shotLane = 0; shotLane < kLanes; ++shotLane) {
+        SCOPED_TRACE("shot in lane " + std::to_string(shotLane));
+        ASSERT_TRUE(load(c, kLanes)) << testsupport::logPage();
+        startShooting();
+        for (int l = 1; l < kLanes; ++l) {
+            for (int i = 0; i < 2; ++i) {
+                EXPECT_EQ(target(l, i)->scale(), target(0, i)->scale()) << "one record and scale for all lanes";
+                EXPECT_EQ(target(l, i)->textureId(), target(0, i)->textureId());
+                EXPECT_EQ(target(l, i)->hitWidth(), target(0, i)->hitWidth());
+            }
+            EXPECT_NE(target(l, 0)->motion(), target(0, 0)->motion()) << "each lane moves its own target";
+            EXPECT_NE(lane(l)->marker(), lane(0)->marker());
+        }
+        for (int i = 0; i < 240 && target(shotLane, 0)->motion()->state != MotionAtFront; ++i) frame();
+        ASSERT_EQ(target(shotLane, 0)->motion()->state, MotionAtFront);
+        // The lane's centre shows layout x 640, the first target's centre.
+        const LaneArea area = stage()->laneArea(shotLane);
+        shootAndFrame(static_cast<float>(area.x1 + area.x2) * 0.5f, 360.0f);
+        for (int l = 0; l < kLanes; ++l) {
+            SCOPED_TRACE("lane " + std::to_string(l));
+            const bool shot = l == shotLane;
+            ASSERT_EQ(lane(l)->shots().size(), shot ? 1u : 0u);
+            EXPECT_EQ(target(l, 0)->hits(), shot ? 1 : 0);
+            EXPECT_EQ(target(l, 0)->score() > 0, shot);
+            EXPECT_EQ(target(l, 0)->isDone(), shot && target(l, 0)->motion()->isDone());
+            EXPECT_EQ(target(l, 0)->motion()->state == MotionAtFront, !shot) << "only the hit target falls";
+            EXPECT_EQ(target(l, 1)->hits(), 0);
+        }
+        key(27);
+    }
+}
+
 TEST_F(CourseRun, FirstStageRunsFromInstructionsToReviewAndTheCourseToItsTotals) {
     ASSERT_TRUE(load(twoStages())) << testsupport::logPage();
     auto display = getDisplay();
