@@ -33,7 +33,8 @@ public:
 
     // Read for lane 0 from a "Target" element; empty on failure (logged).
     static std::shared_ptr<Target> createFromXml(const tinyxml2::XMLElement* element);
-    // A copy of source for a lane; empty on failure (logged).
+    // A copy of source for a lane, sharing source's picture, record and scale
+    // (never changed once read); empty on failure (logged).
     static std::shared_ptr<Target> createCopy(const Target& source, int lane);
     ~Target();
     Target(const Target&) = delete;
