@@ -1,6 +1,7 @@
-// Course editor scene figure: one redraw of the stage picture with 50 targets
-// at 1280 x 720 (the course background and the targets drawn by the CPU
-// compositor, then handed to the scene view), as the frame after a change does it.
+// Course editor scene figures: one redraw of the stage picture with 50 and with
+// 200 targets at 1280 x 720 (the course background and the targets drawn by
+// the CPU compositor, then handed to the scene view), as the frame after a
+// change does it, and the frame after each move while one of 200 is dragged.
 // Runs on a private copy of the built data tree; QT_QPA_PLATFORM defaults to offscreen.
 #include <benchmark/benchmark.h>
 
@@ -36,49 +37,88 @@ struct BenchTree {
     fs::path root;
 };
 
-void SceneRedrawWith50Targets(benchmark::State& state) {
-    static BenchTree tree;
-    static int argc = 1;
-    static char name[] = "editor_scene_bench";
-    static char* argv[] = {name, nullptr};
-    // Made once and never destroyed: the engine outlives the benchmark's statics.
-    static kit::Application* made = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        auto* application = new kit::Application(argc, argv, editor::kUiFolder);
-        editor::registerComponents(*application);
-        return application;
-    }();
-    kit::Application& app = *made;
-    if (!editor::editorStartup()) {
-        state.SkipWithError("start-up failed");
-        return;
+// The stage edit page showing the first stage of the sample course with count
+// targets on a grid (the seventh selected), its first frame drawn.
+struct SceneWithTargets {
+    explicit SceneWithTargets(benchmark::State& state, int count) : state_(state) {
+        static BenchTree tree;
+        static int argc = 1;
+        static char name[] = "editor_scene_bench";
+        static char* argv[] = {name, nullptr};
+        // Made once and never destroyed: the engine outlives the benchmark's statics.
+        static kit::Application* made = [] {
+            setenv("QT_QPA_PLATFORM", "offscreen", 0);
+            auto* application = new kit::Application(argc, argv, editor::kUiFolder);
+            editor::registerComponents(*application);
+            return application;
+        }();
+        if (!editor::editorStartup()) {
+            state.SkipWithError("start-up failed");
+            return;
+        }
+        window = static_cast<editor::MainWindow*>(editor::createMainWindow(*made));
+        if (!window || !editor::openCourse("Samples", "Basic Drill", "Courses/Samples/Basic Drill.crs")) {
+            state.SkipWithError("no window or course");
+            return;
+        }
+        std::shared_ptr<editor::CourseEditor> course = editor::currentCourse();
+        course->stageManager->currentStageIndex = 0;
+        stage = course->stageManager->getCurrentStage();
+        const char* const images[] = {"Bullseye.png", "IPSC.png", "B27.png"};
+        // Ten columns 120 apart; rows 130 apart while they fit, then from the top
+        // again half a step over, so that more targets overlap.
+        for (int i = 0; static_cast<int>(stage->targets->size()) < count; ++i) {
+            const int layer = i / 50, row = (i / 10) % 5;
+            stage->addTarget("Target", 60 + (i % 10) * 120 + layer * 30, 90 + row * 130 + layer * 20, images[i % 3]);
+        }
+        stage->targets->select(7);
+        window->requestPage(editor::MainWindow::StageEditPage);
+        window->renderFrame(0.0);
+        ready = true;
     }
-    auto* window = static_cast<editor::MainWindow*>(editor::createMainWindow(app));
-    if (!window || !editor::openCourse("Samples", "Basic Drill", "Courses/Samples/Basic Drill.crs")) {
-        state.SkipWithError("no window or course");
-        return;
+    ~SceneWithTargets() {
+        if (stage) state_.counters["targets"] = static_cast<double>(stage->targets->size());
+        delete window;
+        editor::editorShutdown();
+        editor::releaseUserInterfaceObjects();
     }
-    std::shared_ptr<editor::CourseEditor> course = editor::currentCourse();
-    course->stageManager->currentStageIndex = 0;
-    std::shared_ptr<editor::Stage> stage = course->stageManager->getCurrentStage();
-    const char* const images[] = {"Bullseye.png", "IPSC.png", "B27.png"};
-    for (int i = 0; stage->targets->size() < 50; ++i) {
-        stage->addTarget("Target", 60 + (i % 10) * 120, 90 + (i / 10) * 130, images[i % 3]);
-    }
-    stage->targets->select(7);
-    window->requestPage(editor::MainWindow::StageEditPage);
-    window->renderFrame(0.0);
+    benchmark::State& state_;
+    editor::MainWindow* window = nullptr;
+    std::shared_ptr<editor::Stage> stage;
+    bool ready = false;
+};
+
+void redrawScene(benchmark::State& state, int count) {
+    SceneWithTargets scene(state, count);
+    if (!scene.ready) return;
     for (auto _ : state) {
         editor::markSceneDirty();
         editor::updateSceneTexture();
         benchmark::DoNotOptimize(editor::sceneView()->picture().constBits());
     }
-    state.counters["targets"] = static_cast<double>(stage->targets->size());
-    delete window;
-    editor::editorShutdown();
-    editor::releaseUserInterfaceObjects();
 }
+
+void SceneRedrawWith50Targets(benchmark::State& state) { redrawScene(state, 50); }
+void SceneRedrawWith200Targets(benchmark::State& state) { redrawScene(state, 200); }
+
+// The selected target moved back and forth by a few pixels, one redraw per move,
+// as a drag with the mouse does it.
+void SceneDragOneOf200Targets(benchmark::State& state) {
+    SceneWithTargets scene(state, 200);
+    if (!scene.ready) return;
+    std::shared_ptr<editor::CourseEditor> course = editor::currentCourse();
+    int step = 0;
+    for (auto _ : state) {
+        const float dx = (step++ % 8) < 4 ? 3.0f : -3.0f;
+        course->stageManager->moveTargetBy(dx, 1.0f - 2.0f * (step % 2), 7);
+        editor::updateSceneTexture();
+        benchmark::DoNotOptimize(editor::sceneView()->picture().constBits());
+    }
+}
+
 // CPU time counts every thread of the process: QPainter may hand work to its pool.
 BENCHMARK(SceneRedrawWith50Targets)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(SceneRedrawWith200Targets)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(SceneDragOneOf200Targets)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include <QPainter>
+
 #include "common/Log.h"
 #include "editor/render/SceneBrush.h"
 
@@ -45,6 +47,7 @@ bool OffscreenRenderer::createTargets() {
 }
 
 void OffscreenRenderer::bindRenderTarget() {
+    forgetComposedScene();
     renderTarget_ = renderTexture_.get();
     viewport_ = QRect(0, 0, kWidth, kHeight);
 }
@@ -64,7 +67,118 @@ std::unique_ptr<SceneCanvas::Brush> OffscreenRenderer::createBrush(bool outline)
 }
 
 void OffscreenRenderer::clear() {
+    if (composing_) {
+        Step step;
+        step.area = viewport_;
+        note(std::move(step));
+        return;
+    }
+    forgetComposedScene();
     if (QImage* picture = context()) picture->fill(Qt::black);
+}
+
+QRect OffscreenRenderer::Item::area() const {
+    QRect all;
+    for (const Step& step : steps) all |= step.area;
+    return all;
+}
+
+void OffscreenRenderer::beginFrame() {
+    frame_.clear();
+    composing_ = true;
+}
+
+void OffscreenRenderer::noteImage(SceneBrush* brush, std::shared_ptr<const QImage> texture, const QRect& dest) {
+    Step step;
+    step.kind = Step::Image;
+    step.brush = brush;
+    step.textureKey = texture ? texture->cacheKey() : 0;
+    step.texture = std::move(texture);
+    step.dest = dest;
+    step.area = dest.intersected(viewport_);
+    note(std::move(step));
+}
+
+void OffscreenRenderer::noteOutline(SceneBrush* brush, const std::array<float, 4>& edges) {
+    Step step;
+    step.kind = Step::Outline;
+    step.brush = brush;
+    step.edges = edges;
+    // One-pixel lines with square caps: two pixels around the edges hold them.
+    const QRectF rect(QPointF(edges[0], edges[1]), QPointF(edges[2], edges[3]));
+    step.area = rect.normalized().adjusted(-2, -2, 2, 2).intersected(QRectF(viewport_)).toAlignedRect();
+    note(std::move(step));
+}
+
+void OffscreenRenderer::note(Step step) {
+    if (frame_.empty() || step.kind == Step::Clear || frame_.back().brush != step.brush ||
+        frame_.back().steps.front().kind == Step::Clear) {
+        frame_.push_back(Item());
+        frame_.back().brush = step.brush;
+    }
+    frame_.back().steps.push_back(std::move(step));
+}
+
+bool OffscreenRenderer::startsWithOnlyClear(const std::vector<Item>& items) {
+    if (items.empty() || items.front().steps.front().kind != Step::Clear) return false;
+    for (size_t i = 1; i < items.size(); ++i)
+        if (items[i].steps.front().kind == Step::Clear) return false;
+    return true;
+}
+
+void OffscreenRenderer::paint(const Step& step) {
+    switch (step.kind) {
+    case Step::Clear:
+        if (QImage* picture = context()) {
+            if (!repainting_) {
+                picture->fill(Qt::black);
+                break;
+            }
+            QPainter painter;
+            if (!painter.begin(picture)) return;
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            for (const QRect& area : paintArea()) painter.fillRect(area, QColor(Qt::black));
+        }
+        break;
+    case Step::Image:
+        step.brush->paintImage(*step.texture, step.dest);
+        break;
+    case Step::Outline:
+        step.brush->paintOutline(step.edges);
+        break;
+    }
+}
+
+void OffscreenRenderer::endFrame() {
+    composing_ = false;
+    std::vector<Item> frame = std::move(frame_);
+    frame_.clear();
+    // Matched item by item only when both frames start from black and hold
+    // the same number of items; anything else (a target added or deleted, a
+    // stage drawn over what was there) is painted whole, as drawn.
+    const bool matched = composedValid_ && frame.size() == composed_.size() && startsWithOnlyClear(frame) &&
+                         startsWithOnlyClear(composed_) && context() && !viewport_.isEmpty();
+    QRegion damage;
+    if (matched) {
+        for (size_t i = 0; i < frame.size(); ++i) {
+            if (frame[i] == composed_[i]) continue;
+            damage |= frame[i].area();
+            damage |= composed_[i].area();
+        }
+        damage &= QRegion(viewport_);
+    }
+    if (!matched || !damage.isEmpty()) {
+        repainting_ = matched;
+        paintArea_ = damage;
+        for (const Item& item : frame) {
+            if (matched && !damage.intersects(item.area())) continue;
+            for (const Step& step : item.steps) paint(step);
+        }
+        repainting_ = false;
+        paintArea_ = QRegion();
+    }
+    composedValid_ = startsWithOnlyClear(frame);
+    composed_ = std::move(frame);
 }
 
 }  // namespace editor

@@ -9,14 +9,19 @@
 // goes through a slower conversion of every span on every draw. The scene is
 // opaque (a stage is drawn over black), and an opaque pixel has the same bytes
 // in either form.
+#include <array>
 #include <memory>
+#include <vector>
 
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 
 #include "coursefile/SceneCanvas.h"
 
 namespace editor {
+
+class SceneBrush;
 
 class OffscreenRenderer : public SceneCanvas, public std::enable_shared_from_this<OffscreenRenderer> {
 public:
@@ -46,8 +51,12 @@ public:
     bool hasDevice() const { return deviceReady_; }
     // The drawing context: the image drawing goes to; null before create().
     QImage* context() { return renderTarget_; }
-    // The bound render image (null before create()).
-    QImage* renderTexture() { return renderTexture_.get(); }
+    // The bound render image (null before create()). Whoever writes into it
+    // makes the next composed frame a full one.
+    QImage* renderTexture() {
+        forgetComposedScene();
+        return renderTexture_.get();
+    }
     // The copy the scene view reads (null before create()).
     const QImage* stagingTexture() const { return staging_.get(); }
     QRect viewport() const { return viewport_; }
@@ -58,7 +67,57 @@ public:
     // Paints the render image black (nothing before create()).
     void clear() override;
 
+    // A composed frame: between beginFrame() and endFrame() clearing and the
+    // brushes' drawing are only noted down; endFrame() then paints again only
+    // the area where this frame's drawing differs from the last composed one
+    // (all of it when the two cannot be matched), which leaves the picture
+    // exactly as drawing everything afresh would.
+    void beginFrame();
+    void endFrame();
+    bool composing() const { return composing_; }
+    // The next composed frame paints everything (the picture was drawn on
+    // outside a composed frame).
+    void forgetComposedScene() { composedValid_ = false; }
+    // Noted down by a brush while composing.
+    void noteImage(SceneBrush* brush, std::shared_ptr<const QImage> texture, const QRect& dest);
+    void noteOutline(SceneBrush* brush, const std::array<float, 4>& edges);
+    // Where painting may go: the viewport, or only the damaged part of it while
+    // a composed frame is painted.
+    QRegion paintArea() const { return repainting_ ? paintArea_ : QRegion(viewport_); }
+
 private:
+    // One step of drawing; compared by what it paints, not by who paints it.
+    struct Step {
+        enum Kind { Clear, Image, Outline } kind = Clear;
+        SceneBrush* brush = nullptr;
+        std::shared_ptr<const QImage> texture;
+        qint64 textureKey = 0;
+        QRect dest;
+        std::array<float, 4> edges{};  // left, top, right, bottom
+        QRect area;  // the pixels it can touch, inside the viewport
+        bool operator==(const Step& o) const {
+            return kind == o.kind && textureKey == o.textureKey && dest == o.dest && edges == o.edges;
+        }
+    };
+    // The steps of one brush in a row (a target's picture and its outline),
+    // or one clearing.
+    struct Item {
+        SceneBrush* brush = nullptr;
+        std::vector<Step> steps;
+        QRect area() const;
+        bool operator==(const Item& o) const { return steps == o.steps; }
+    };
+    void note(Step step);
+    void paint(const Step& step);
+    static bool startsWithOnlyClear(const std::vector<Item>& items);
+
+    bool composing_ = false;
+    bool repainting_ = false;
+    bool composedValid_ = false;
+    QRegion paintArea_;
+    std::vector<Item> frame_;     // being noted down
+    std::vector<Item> composed_;  // what the picture shows
+
     bool deviceReady_ = false;
     std::unique_ptr<QImage> renderTexture_;
     std::unique_ptr<QImage> staging_;

@@ -18,6 +18,7 @@ std::unique_ptr<SceneCanvas::Brush> SceneBrush::create(const std::shared_ptr<Off
         return nullptr;
     }
     std::unique_ptr<SceneBrush> brush(new SceneBrush());
+    brush->renderer_ = renderer;
     brush->sprites_ = SpriteBatch::create(renderer);
     if (!brush->sprites_) {
         Log::error("Unable to create background sprite batch.");
@@ -44,14 +45,38 @@ bool SceneBrush::drawImage(int id, bool targetImage, int left, int top, int righ
     if (!resources) return false;
     std::shared_ptr<const QImage> texture = targetImage ? resources->getTargetTexture(id) : resources->getTexture(id);
     if (!texture) return false;
+    const QRect dest(left, top, right - left, bottom - top);
+    std::shared_ptr<OffscreenRenderer> renderer = renderer_.lock();
+    if (renderer && renderer->composing() && renderer->context()) {
+        renderer->noteImage(this, texture, dest);
+        return true;
+    }
+    if (renderer) renderer->forgetComposedScene();
+    return paintImage(*texture, dest);
+}
+
+bool SceneBrush::paintImage(const QImage& texture, const QRect& dest) {
     if (!sprites_->begin(true)) return false;
-    sprites_->draw(*texture, QRect(left, top, right - left, bottom - top), QColor(255, 255, 255, 255));
+    sprites_->draw(texture, dest, QColor(255, 255, 255, 255));
     sprites_->end();
     return true;
 }
 
 void SceneBrush::drawOutline(float left, float top, float right, float bottom) {
+    if (!lines_) return;
+    const std::array<float, 4> edges{left, top, right, bottom};
+    std::shared_ptr<OffscreenRenderer> renderer = renderer_.lock();
+    if (renderer && renderer->composing() && renderer->context()) {
+        renderer->noteOutline(this, edges);
+        return;
+    }
+    if (renderer) renderer->forgetComposedScene();
+    paintOutline(edges);
+}
+
+void SceneBrush::paintOutline(const std::array<float, 4>& edges) {
     if (!lines_ || !lines_->begin()) return;
+    const float left = edges[0], top = edges[1], right = edges[2], bottom = edges[3];
     const QColor red(255, 0, 0, 255);
     lines_->drawLine(left, top, right, top, red);
     lines_->drawLine(right, top, right, bottom, red);

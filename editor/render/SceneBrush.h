@@ -2,7 +2,11 @@
 // One background's or target's drawing end in the offscreen renderer's
 // picture: its own sprite batch (which keeps the picture it scaled last) and,
 // for a target, a line batch for the selection outline.
+#include <array>
 #include <memory>
+
+#include <QImage>
+#include <QRect>
 
 #include "coursefile/SceneCanvas.h"
 
@@ -23,9 +27,14 @@ public:
     bool drawImage(int id, bool targetImage, int left, int top, int right, int bottom) override;
     void drawOutline(float left, float top, float right, float bottom) override;
 
+    // The painting itself, also for a composed frame of the renderer.
+    bool paintImage(const QImage& texture, const QRect& dest);
+    void paintOutline(const std::array<float, 4>& edges);
+
 private:
     SceneBrush() = default;
 
+    std::weak_ptr<OffscreenRenderer> renderer_;
     std::unique_ptr<SpriteBatch> sprites_;
     std::unique_ptr<LineBatch> lines_;
 };

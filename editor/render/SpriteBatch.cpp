@@ -6,10 +6,11 @@ namespace editor {
 
 namespace {
 
-// Opens a painter on the renderer's target, clipped to its viewport; on failure
-// leaves both the painter and the renderer reference empty.
+// Opens a painter on the renderer's target, clipped to its viewport, or with
+// paintArea to where the renderer paints now; on failure leaves both the
+// painter and the renderer reference empty.
 bool openPainter(const std::weak_ptr<OffscreenRenderer>& renderer, std::shared_ptr<OffscreenRenderer>& active,
-                 std::unique_ptr<QPainter>& painter) {
+                 std::unique_ptr<QPainter>& painter, bool paintArea) {
     active = renderer.lock();
     if (!active || !active->context()) {
         active.reset();
@@ -21,7 +22,11 @@ bool openPainter(const std::weak_ptr<OffscreenRenderer>& renderer, std::shared_p
         active.reset();
         return false;
     }
-    painter->setClipRect(active->viewport());
+    if (paintArea) {
+        painter->setClipRegion(active->paintArea());
+    } else {
+        painter->setClipRect(active->viewport());
+    }
     return true;
 }
 
@@ -36,7 +41,9 @@ SpriteBatch::~SpriteBatch() { end(); }
 
 bool SpriteBatch::begin(bool alphaBlend) {
     end();
-    if (!openPainter(renderer_, active_, painter_)) return false;
+    // Clipped by the draws themselves: QPainter clips a picture to a region
+    // span by span over all of its rows.
+    if (!openPainter(renderer_, active_, painter_, false)) return false;
     painter_->setCompositionMode(alphaBlend ? QPainter::CompositionMode_SourceOver : QPainter::CompositionMode_Source);
     // Pictures are scaled (smoothly) when prepared and drawn at their own size
     // and whole-pixel places; the filter would only send each draw down
@@ -55,8 +62,12 @@ void SpriteBatch::draw(const QImage& texture, const QRect& dest, const QColor& t
         p.visible != part || p.picture.format() != active_->context()->format())
         prepare(texture, dest.size(), part, tint, active_->context()->format());
     if (prepared_.picture.isNull()) return;
-    // The same format, no scaling and no filter: QPainter blends the rows straight on.
-    painter_->drawImage(visible.topLeft(), prepared_.picture);
+    // The same format, no scaling and no filter: QPainter blends the rows
+    // straight on, only those of the part being painted.
+    for (const QRect& area : active_->paintArea()) {
+        const QRect drawn = visible.intersected(area);
+        if (!drawn.isEmpty()) painter_->drawImage(drawn.topLeft(), prepared_.picture, drawn.translated(-visible.topLeft()));
+    }
 }
 
 void SpriteBatch::prepare(const QImage& texture, QSize size, const QRect& part, const QColor& tint,
@@ -120,7 +131,7 @@ LineBatch::~LineBatch() { end(); }
 
 bool LineBatch::begin() {
     end();
-    if (!openPainter(renderer_, active_, painter_)) return false;
+    if (!openPainter(renderer_, active_, painter_, true)) return false;
     painter_->setCompositionMode(QPainter::CompositionMode_Source);  // opaque
     painter_->setRenderHint(QPainter::Antialiasing, false);
     return true;

@@ -257,9 +257,15 @@ void updateSceneTexture() {
     if (!sceneDirty) return;
     sceneDirty = false;
     std::shared_ptr<CourseEditor> course = currentCourse();
-    if (course && course->isLoaded && course->stageManager) course->stageManager->renderCurrentStage();
-    SceneView* view = sceneView();
     std::shared_ptr<OffscreenRenderer> renderer = offscreenRenderer();
+    if (course && course->isLoaded && course->stageManager) {
+        // Most frames change one target or an outline: the renderer paints
+        // again only where this frame differs from the last.
+        if (renderer) renderer->beginFrame();
+        course->stageManager->renderCurrentStage();
+        if (renderer) renderer->endFrame();
+    }
+    SceneView* view = sceneView();
     if (!view || !mainWindow() || !renderer) return;
     renderer->flushAndCopy();
     if (const QImage* staging = renderer->stagingTexture()) view->upload(*staging);

@@ -3,6 +3,8 @@
 // fields and commands.
 #include "tests/editor/EditorFixture.h"
 
+#include <functional>
+
 #include <QDir>
 #include <QImage>
 #include <QTest>
@@ -327,6 +329,65 @@ TEST_F(SceneTest, MovedAndDeletedTargetsLeaveNoTrailsOnAStageWithoutBackground) 
     frame();
     // 220 pixels up: the old centre is cleared.
     EXPECT_EQ(pixel(oldX, oldY), qRgb(0, 0, 0));
+}
+
+// A frame paints again only where the stage changed; the picture must be the
+// one drawing everything afresh gives, pixel for pixel.
+TEST_F(SceneTest, TheSceneRedrawnWhereItChangedMatchesAFullRedraw) {
+    openStage();
+    std::shared_ptr<editor::Stage> stage = course()->stageManager->getCurrentStage();
+    // Overlapping neighbours around the first target, so that repainting one
+    // also repaints parts of the others.
+    stage->addTarget("Left", 380, 340, "IPSC.png");
+    stage->addTarget("Right", 470, 380, "Bullseye.png");
+    frame();
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"drag",
+         [&] {
+             scene()->buttonDown(onView(420, 360));
+             scene()->mouseMoved(onView(440, 372), Qt::NoModifier);
+             scene()->mouseMoved(onView(471, 389), Qt::NoModifier);
+             scene()->buttonUp();
+         }},
+        {"select another", [&] { scene()->buttonDown(onView(380, 340)); }},
+        {"select none", [&] { scene()->buttonDown(onView(20, 20)); }},
+        {"distance",
+         [&] {
+             scene()->buttonDown(onView(470, 380));
+             scene()->wheelTurned(120, Qt::ControlModifier);
+         }},
+        {"drag off the edge",
+         [&] {
+             scene()->buttonDown(onView(470, 380));
+             scene()->mouseMoved(onView(1270, 700), Qt::NoModifier);
+         }},
+        {"add", [&] { stage->addTarget("Added", 600, 300, "B27.png"); }},
+        {"no background",
+         [&] {
+             course()->stageManager->background.reset();
+             editor::markSceneDirty();
+         }},
+        {"drag without background",
+         [&] {
+             scene()->buttonDown(onView(380, 340));
+             scene()->mouseMoved(onView(300, 320), Qt::NoModifier);
+         }},
+    };
+    for (const Case& c : cases) {
+        const QImage before = scene()->picture().copy();
+        c.change();
+        frame();
+        const QImage shown = scene()->picture().copy();
+        EXPECT_NE(shown, before) << c.name;
+        editor::offscreenRenderer()->forgetComposedScene();
+        editor::markSceneDirty();
+        frame();
+        EXPECT_EQ(shown, scene()->picture()) << c.name;
+    }
 }
 
 TEST_F(SceneTest, PositionDistanceAndUnitFieldsWriteTheSelectedTarget) {
