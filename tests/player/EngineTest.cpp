@@ -1,6 +1,9 @@
 // The app core: start-up order and its failure messages, shutdown order, the
 // update pass with course requests and camera shots, and the program-wide values.
 #include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <thread>
 
 #include "common/File.h"
@@ -63,6 +66,33 @@ TEST_F(AppCore, StartsInOrderAndShutsDownInOrder) {
     EXPECT_EQ(*reinterpret_cast<uint32_t*>(after->view() + camera_ring::kOffsetWrite), 0u);
     // Shutdown writes the options file back.
     EXPECT_TRUE(fileExists("Options/Options.ini", true));
+}
+
+// A driver that made the ring and left stale indices in it, holding no lock and
+// knowing only the ring's layout (336 bytes; read index at 320, write index at
+// 324, enable byte at 328): start-up keeps that very ring, empties it and
+// enables it, so what the driver writes next is what the player reads.
+TEST_F(AppCore, StartUpEmptiesAndEnablesTheRingADriverMadeFirst) {
+    const int fd = shm_open(ring.c_str(), O_CREAT | O_RDWR, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, 336), 0);
+    void* mapped = mmap(nullptr, 336, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    close(fd);
+    ASSERT_NE(mapped, MAP_FAILED);
+    auto* view = static_cast<uint8_t*>(mapped);
+    const uint32_t read = 9, write = 12;
+    std::memcpy(view + 320, &read, 4);
+    std::memcpy(view + 324, &write, 4);
+    view[328] = 0;
+
+    ASSERT_TRUE(engineInit()) << testsupport::logPage();
+    uint32_t r = 1, w = 1;
+    std::memcpy(&r, view + 320, 4);
+    std::memcpy(&w, view + 324, 4);
+    EXPECT_EQ(r, 0u);
+    EXPECT_EQ(w, 0u);
+    EXPECT_NE(view[328], 0) << "the player enables the ring the driver writes into";
+    munmap(mapped, 336);
 }
 
 TEST_F(AppCore, EachMissingDataFileStopsStartUpWithItsMessage) {
