@@ -478,23 +478,66 @@ mode_t currentUmask() {
     return mask;
 }
 
+// Replaces the last six characters of name with random letters and digits.
+void randomizeSuffix(std::string& name) {
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static thread_local uint64_t state = (static_cast<uint64_t>(::getpid()) << 32) ^
+                                         static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&state));
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    uint64_t bits = state >> 16;
+    for (size_t i = name.size() - 6; i < name.size(); ++i, bits /= 62) name[i] = kLetters[bits % 62];
+}
+
 // Creates a new file of a name unused beside target, target + ".tmp-" and six
 // characters, with the given mode (less the umask). Unlike mkstemp it creates
 // the file with its final mode, which saves a chmod for nearly every file.
 int createTemporary(const std::string& target, mode_t mode, std::string& name) {
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    static thread_local uint64_t state = (static_cast<uint64_t>(::getpid()) << 32) ^
-                                         static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&state));
     name = target + ".tmp-XXXXXX";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        uint64_t bits = state >> 16;
-        for (size_t i = name.size() - 6; i < name.size(); ++i, bits /= 62) name[i] = kLetters[bits % 62];
+        randomizeSuffix(name);
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     errno = EEXIST;
     return -1;
+}
+
+// Makes a new, hidden folder of a name unused beside target: "." + the
+// target's name + ".tmp-" and six characters. Hidden, so that a listing of
+// the folder it is in does not offer it while it is being filled.
+bool createTemporaryFolder(const std::string& target, std::string& name) {
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    name = folder + "." + target.substr(slash == std::string::npos ? 0 : slash + 1) + ".tmp-XXXXXX";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        randomizeSuffix(name);
+        if (::mkdir(name.c_str(), 0777) == 0) return true;
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
+// Writes all of content to fd; false on a failed write.
+bool writeAll(int fd, const std::string& content) {
+    size_t done = 0;
+    while (done < content.size()) {
+        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// A path as a batch keys its folders: "/" separators, no trailing one, and
+// lower case, since the lookup of names takes no regard of case.
+std::string folderKey(const std::string& path) {
+    std::string key = lowerAscii(path);
+    std::replace(key.begin(), key.end(), '\\', '/');
+    while (key.size() > 1 && key.back() == '/') key.pop_back();
+    return key;
 }
 
 // Writes content to a new temporary file beside target (the target's mode, or
@@ -516,17 +559,7 @@ bool writeTemporary(const std::string& target, const std::string& content, bool 
         if (known < 0) known = static_cast<int>(currentUmask());
         if ((wanted & ~static_cast<mode_t>(known)) != wanted) ::fchmod(fd, wanted);
     }
-    bool ok = true;
-    size_t done = 0;
-    while (ok && done < content.size()) {
-        ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-        } else {
-            done += static_cast<size_t>(n);
-        }
-    }
+    bool ok = writeAll(fd, content);
     if (ok && sync && ::fsync(fd) != 0) ok = false;
     if (::close(fd) != 0) ok = false;
     if (!ok) {
@@ -558,9 +591,74 @@ bool syncFolder(const std::string& folder) {
 
 FileBatch::~FileBatch() {
     for (const Pending& p : pending_) ::unlink(p.temporary.c_str());
+    for (const NewFolder& folder : newFolders_) {
+        if (folder.handle >= 0) ::close(folder.handle);
+        if (!folder.outermost || folder.built.empty()) continue;
+        std::error_code ec;
+        fs::remove_all(folder.built, ec);
+    }
+}
+
+bool FileBatch::addFolder(const std::string& path) {
+    const std::string key = folderKey(path);
+    if (key.empty() || newFolderIndex_.count(key)) return !key.empty();
+    NewFolder folder;
+    const size_t slash = key.rfind('/');
+    const auto parent = slash == std::string::npos ? newFolderIndex_.end() : newFolderIndex_.find(key.substr(0, slash));
+    if (parent != newFolderIndex_.end()) {
+        // Inside a folder the batch makes: made in its hidden place.
+        std::string name = path;
+        std::replace(name.begin(), name.end(), '\\', '/');
+        while (name.size() > 1 && name.back() == '/') name.pop_back();
+        name = name.substr(name.rfind('/') + 1);
+        const NewFolder& outer = newFolders_[parent->second];
+        folder.target = outer.target + "/" + name;
+        folder.built = outer.built + "/" + name;
+        if (::mkdir(folder.built.c_str(), 0777) != 0) return false;
+    } else {
+        std::string target = resolvePath(path);
+        while (target.size() > 1 && target.back() == '/') target.pop_back();
+        struct stat st;
+        if (::stat(target.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+        if (!createTemporaryFolder(target, folder.built)) return false;
+        folder.target = target;
+        folder.outermost = true;
+    }
+    newFolderIndex_.emplace(key, newFolders_.size());
+    newFolders_.push_back(std::move(folder));
+    return true;
+}
+
+bool FileBatch::addToNewFolder(NewFolder& folder, const std::string& name, const std::string& content) {
+    // Nothing else can see the folder yet: each file is written under its own
+    // name, and a name given again (in any case) is written over.
+    // Each is created relative to the open folder, not found again by its path.
+    if (folder.handle < 0) folder.handle = ::open(folder.built.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder.handle < 0) return false;
+    const auto it = folder.names.emplace(lowerAscii(name), name).first;
+    const int fd = ::openat(folder.handle, it->second.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    bool ok = fd >= 0 && writeAll(fd, content);
+    if (fd >= 0 && ::close(fd) != 0) ok = false;
+    if (!ok) {
+        ::unlinkat(folder.handle, it->second.c_str(), 0);
+        folder.names.erase(it);
+    }
+    return ok;
 }
 
 bool FileBatch::add(const std::string& path, const std::string& content) {
+    if (!newFolders_.empty()) {
+        const std::string key = folderKey(path);
+        const size_t slash = key.rfind('/');
+        if (slash != std::string::npos) {
+            const auto folder = newFolderIndex_.find(key.substr(0, slash));
+            if (folder != newFolderIndex_.end()) {
+                std::string name = path;
+                std::replace(name.begin(), name.end(), '\\', '/');
+                return addToNewFolder(newFolders_[folder->second], name.substr(name.rfind('/') + 1), content);
+            }
+        }
+    }
     const std::string target = resolvePath(path);
     std::string temporary;
     if (!writeTemporary(target, content, false, temporary, &umask_)) return false;
@@ -571,15 +669,27 @@ bool FileBatch::add(const std::string& path, const std::string& content) {
 }
 
 bool FileBatch::commit() {
-    if (pending_.empty()) return true;
+    if (pending_.empty() && newFolders_.empty()) return true;
     // One sync of the file system puts every temporary's data on the disk
     // before any name changes; after the renames only the folders they touched
     // need syncing, not the whole file system again.
     if (!syncFileSystem()) return false;
-    size_t renamed = 0;
     bool ok = true;
     std::vector<std::string> folders;
-    for (; renamed < pending_.size(); ++renamed) {
+    for (NewFolder& folder : newFolders_) {
+        if (folder.handle >= 0) ::close(folder.handle);
+        folder.handle = -1;
+        if (!folder.outermost) continue;
+        if (::rename(folder.built.c_str(), folder.target.c_str()) != 0) {
+            ok = false;
+            break;
+        }
+        folder.built.clear();
+        noteCreated(folder.target);
+        folders.push_back(fileFolder(folder.target));
+    }
+    size_t renamed = 0;
+    for (; ok && renamed < pending_.size(); ++renamed) {
         const Pending& p = pending_[renamed];
         if (::rename(p.temporary.c_str(), p.target.c_str()) != 0) {
             ok = false;

@@ -4,6 +4,7 @@
 // exist as written, looks it up again without regard to case.
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -111,7 +112,10 @@ bool writeFileWhole(const std::string& path, const std::string& content);
 // the rest: add() writes each to a temporary name beside its target; commit()
 // has the system put them all on the disk at once and only then renames each
 // over its target, so a target holds its old content or its whole new one.
-// Temporaries not committed are removed with the batch.
+// A folder that does not exist yet is made with the batch: it is built under a
+// hidden name beside its place, its files are written into it under their own
+// names, and commit() renames it into place whole, one rename for all of them.
+// Temporaries and folders not committed are removed with the batch.
 class FileBatch {
 public:
     FileBatch() = default;
@@ -120,8 +124,11 @@ public:
     FileBatch& operator=(const FileBatch&) = delete;
     // False (nothing left behind for this file) when it cannot be written.
     bool add(const std::string& path, const std::string& content);
-    // False when the data cannot be synced or a rename fails; the files renamed
-    // before such a rename stay.
+    // A folder for the batch's files: nothing to do when it exists already;
+    // false when it cannot be made (the folder it goes in is missing).
+    bool addFolder(const std::string& path);
+    // False when the data cannot be synced or a rename fails; the files and
+    // folders renamed before such a rename stay.
     bool commit();
 
 private:
@@ -129,7 +136,20 @@ private:
         std::string temporary;
         std::string target;
     };
+    // A folder the batch makes; the outermost of them are built under a
+    // hidden name and the others inside them.
+    struct NewFolder {
+        std::string target;   // its place
+        std::string built;    // where it is until the commit; empty once renamed
+        bool outermost = false;
+        int handle = -1;      // the open folder its files are created in
+        std::map<std::string, std::string> names;  // the files written in it, by lower-cased name
+    };
+    bool addToNewFolder(NewFolder& folder, const std::string& name, const std::string& content);
+
     std::vector<Pending> pending_;
+    std::vector<NewFolder> newFolders_;
+    std::map<std::string, size_t> newFolderIndex_;  // lower-cased path as given, to newFolders_
     int umask_ = -1;  // read once for the batch
 };
 

@@ -167,6 +167,7 @@ void importAgainstUnzip(benchmark::State& state, Tree& t) {
     int64_t n = 0;
     for (auto _ : state) {
         fs::remove_all(t.work / "Media/seq");
+        ::sync();
         auto start = std::chrono::steady_clock::now();
         if (!editor::CourseImport::create()) {
             state.SkipWithError("import failed");
@@ -174,6 +175,7 @@ void importAgainstUnzip(benchmark::State& state, Tree& t) {
         }
         ours += seconds(start);
         fs::remove_all(unpacked);
+        ::sync();
         start = std::chrono::steady_clock::now();
         if (!run({"unzip", "-q", "-o", (t.out / "Movie.kvz").string(), "-d", unpacked.string()}, t.root)) {
             state.SkipWithError("unzip failed");

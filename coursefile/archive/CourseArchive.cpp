@@ -553,16 +553,18 @@ bool CourseImport::extractArchive(const std::string& path) {
     // not once for every file written into it.
     FolderListingCache listings;
     // Written as one batch, synced once: a sync of each file would cost more
-    // than everything else the import does.
+    // than everything else the import does. New folders are built aside and
+    // renamed into place whole, so a failed import leaves none of them.
     FileBatch files;
+    std::string data;  // one buffer for every entry
     for (zip_int64_t i = 0; i < count; ++i) {
         const Entry& entry = entries[static_cast<size_t>(i)];
         if (entry.size == 0) {
-            if (fileExtension(entry.target).empty()) createDirectory(entry.target);
+            // A new folder appears with its files when the batch is committed.
+            if (fileExtension(entry.target).empty()) files.addFolder(entry.target);
             continue;
         }
         if (!entry.written) continue;
-        std::string data;
         try {
             data.resize(static_cast<size_t>(entry.size));
         } catch (const std::bad_alloc&) {

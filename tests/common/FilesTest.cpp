@@ -7,6 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <map>
+
 using namespace testsupport;
 
 namespace {
@@ -248,4 +251,44 @@ TEST_F(FilesTest, BatchFilesTakeTheUmaskOrKeepTheReplacedMode) {
     std::vector<std::string> names;
     listFiles(dir_.file("*.*"), names);
     EXPECT_EQ(names, (std::vector<std::string>{"new.png", "private.png", "shared.png"}));
+}
+
+// A folder made with a batch appears at commit with every file written into
+// it, and not before; a batch dropped before its commit leaves no trace of it.
+TEST_F(FilesTest, AFolderMadeWithABatchAppearsWholeAtCommitOrNotAtAll) {
+    namespace fs = std::filesystem;
+    using Tree = std::map<std::string, std::string>;
+    const Tree old = {{"Old.png", "old"}};
+    const Tree made = {{"Old.png", "new"},  {"Seq", "<dir>"},     {"Seq/a.png", "second"},
+                       {"Seq/b.png", "b"}, {"Seq/Sub", "<dir>"}, {"Seq/Sub/c.png", "c"}};
+    for (const bool committed : {true, false}) {
+        SCOPED_TRACE(committed ? "committed" : "dropped");
+        TempDir dir;
+        writeText(dir.file("Old.png"), "old");
+        auto tree = [&] {
+            Tree files;
+            for (const auto& e : fs::recursive_directory_iterator(dir.path())) {
+                files[fs::relative(e.path(), dir.path()).string()] =
+                    e.is_directory() ? std::string("<dir>") : readText(e.path().string());
+            }
+            return files;
+        };
+        {
+            FileBatch batch;
+            EXPECT_FALSE(batch.addFolder(dir.file("Missing/Seq")));
+            ASSERT_TRUE(batch.addFolder(dir.file("Seq/")));
+            ASSERT_TRUE(batch.addFolder(dir.file("seq/Sub")));  // found again without regard to case
+            ASSERT_TRUE(batch.add(dir.file("Seq/a.png"), "first"));
+            ASSERT_TRUE(batch.add(dir.file("SEQ/b.png"), "b"));
+            ASSERT_TRUE(batch.add(dir.file("Seq/Sub/c.png"), "c"));
+            ASSERT_TRUE(batch.add(dir.file("Seq/A.png"), "second"));  // the same file once more
+            ASSERT_TRUE(batch.add(dir.file("Old.png"), "new"));
+            EXPECT_FALSE(fs::exists(dir.file("Seq")));
+            EXPECT_EQ(readText(dir.file("Old.png")), "old");
+            if (committed) {
+                EXPECT_TRUE(batch.commit());
+            }
+        }
+        EXPECT_EQ(tree(), committed ? made : old);
+    }
 }

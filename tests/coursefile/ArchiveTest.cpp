@@ -479,6 +479,35 @@ TEST_F(ArchiveTest, HugeDeclaredSizesAreRefused) {
     EXPECT_TRUE(snapshot(work) == before);
 }
 
+// An entry that cannot be read, after new folders and files: the import fails
+// and leaves the tree as it was, without the new folders.
+TEST_F(ArchiveTest, AnEntryThatCannotBeReadLeavesNoNewFolderOrFileBehind) {
+    fs::create_directories(work + "/Media");
+    const std::string archive = out + "/broken.kvz";
+    buildArchive(archive, "Kelvane Export",
+                 {{"Courses/New/", "", true},
+                  {"Courses/New/A.crs", "<Course/>"},
+                  {"Targets/B27.png", "replaced"},
+                  {"Media/seq/", "", true},
+                  {"Media/seq/1.png", "one"},
+                  {"Media/seq/2.png", std::string(4096, 't')}});
+    std::string bytes = testsupport::readText(archive);
+    const std::string header("PK\x03\x04", 4);
+    for (size_t at = bytes.find(header); at != std::string::npos; at = bytes.find(header, at + 1)) {
+        if (bytes.compare(at + 30, 15, "Media/seq/2.png") != 0) continue;
+        const size_t extra = static_cast<unsigned char>(bytes[at + 28]) | static_cast<unsigned char>(bytes[at + 29]) << 8;
+        bytes[at + 30 + 15 + extra + 1] ^= 0x5A;  // inside the packed data
+    }
+    testsupport::writeText(archive, bytes);
+    const auto before = snapshot(work);
+    dialogs.file = archive;
+    EXPECT_EQ(CourseImport::create(), nullptr);
+    EXPECT_TRUE(testsupport::logContains("Unable to read from zip file")) << testsupport::logPage();
+    EXPECT_TRUE(snapshot(work) == before);
+    EXPECT_FALSE(fs::exists(work + "/Courses/New"));
+    EXPECT_FALSE(fs::exists(work + "/Media/seq"));
+}
+
 // A zip bomb: about 1 MB on the disk, 1,000 entries of 1 MiB of zeros each.
 // The total it declares is refused before anything is written.
 TEST_F(ArchiveTest, AnArchiveDeclaringFarMoreThanItHoldsIsRefusedWhole) {
