@@ -115,10 +115,12 @@ bool writeFileWhole(const std::string& path, const std::string& content);
 // A folder that does not exist yet is made with the batch: it is built under a
 // hidden name beside its place, its files are written into it under their own
 // names, and commit() renames it into place whole, one rename for all of them.
+// Those files are written by two threads of the batch, so a failure to write
+// one may be told by a later add() or by commit().
 // Temporaries and folders not committed are removed with the batch.
 class FileBatch {
 public:
-    FileBatch() = default;
+    FileBatch();
     ~FileBatch();
     FileBatch(const FileBatch&) = delete;
     FileBatch& operator=(const FileBatch&) = delete;
@@ -146,11 +148,14 @@ private:
         std::map<std::string, std::string> names;  // the files written in it, by lower-cased name
     };
     bool addToNewFolder(NewFolder& folder, const std::string& name, const std::string& content);
+    // The threads that write the files of the new folders.
+    struct Writers;
 
     std::vector<Pending> pending_;
     std::vector<NewFolder> newFolders_;
     std::map<std::string, size_t> newFolderIndex_;  // lower-cased path as given, to newFolders_
     int umask_ = -1;  // read once for the batch
+    std::unique_ptr<Writers> writers_;
 };
 
 // Reads a whole file; false when it cannot be opened or read.

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <map>
@@ -291,4 +294,29 @@ TEST_F(FilesTest, AFolderMadeWithABatchAppearsWholeAtCommitOrNotAtAll) {
         }
         EXPECT_EQ(tree(), committed ? made : old);
     }
+}
+
+// A file of a new folder that cannot be written (here: larger than the
+// process may write) fails the batch, whenever the failure is found, and the
+// folder does not appear.
+TEST_F(FilesTest, AFileThatCannotBeWrittenInANewFolderFailsTheBatchAndNothingAppears) {
+    namespace fs = std::filesystem;
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    bool committed = true;
+    {
+        FileBatch batch;
+        ASSERT_TRUE(batch.addFolder(dir_.file("Seq")));
+        rlimit small = saved;
+        small.rlim_cur = 4096;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        bool added = true;
+        for (int i = 0; i < 50 && added; ++i) added = batch.add(dir_.file("Seq/" + std::to_string(i) + ".png"), std::string(8192, 'x'));
+        committed = added && batch.commit();
+        setrlimit(RLIMIT_FSIZE, &saved);
+    }
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(committed);
+    EXPECT_TRUE(fs::is_empty(dir_.path()));
 }
