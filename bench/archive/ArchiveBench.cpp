@@ -167,6 +167,8 @@ void importAgainstUnzip(benchmark::State& state, Tree& t) {
     int64_t n = 0;
     for (auto _ : state) {
         fs::remove_all(t.work / "Media/seq");
+        // Each side starts with nothing left to write: the import syncs what
+        // it wrote, and must not pay for the files unzip left unwritten.
         ::sync();
         auto start = std::chrono::steady_clock::now();
         if (!editor::CourseImport::create()) {
