@@ -1,7 +1,9 @@
 // Course editor scene figures: one redraw of the stage picture with 50 and with
 // 200 targets at 1280 x 720 (the course background and the targets drawn by
 // the CPU compositor, then handed to the scene view), as the frame after a
-// change does it, and the frame after each move while one of 200 is dragged.
+// change does it, the same painted whole (as the first frame of a stage or
+// after a change of every target), and the frame after each move while one of
+// 200 is dragged.
 // Runs on a private copy of the built data tree; QT_QPA_PLATFORM defaults to offscreen.
 #include <benchmark/benchmark.h>
 
@@ -9,9 +11,11 @@
 #include "editor/render/EditorHooks.h"
 #include "coursefile/Stage.h"
 #include "coursefile/StageManager.h"
+#include "coursefile/Target.h"
 #include "coursefile/TargetManager.h"
 #include "editor/app/Editor.h"
 #include "editor/app/MainWindow.h"
+#include "editor/render/OffscreenRenderer.h"
 #include "editor/scene/SceneView.h"
 #include "platform/qtkit/Application.h"
 
@@ -88,37 +92,58 @@ struct SceneWithTargets {
     bool ready = false;
 };
 
-void redrawScene(benchmark::State& state, int count) {
+// One timed frame: the stage drawn where it changed and handed to the scene
+// view. Kept out of line so that a profiler can count only these, e.g.
+// valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*timedFrame*'.
+__attribute__((noinline)) void timedFrame() {
+    editor::updateSceneTexture();
+    benchmark::DoNotOptimize(editor::sceneView()->picture().constBits());
+}
+
+void redrawScene(benchmark::State& state, int count, bool whole) {
     SceneWithTargets scene(state, count);
     if (!scene.ready) return;
     for (auto _ : state) {
+        if (whole) editor::offscreenRenderer()->forgetComposedScene();
         editor::markSceneDirty();
-        editor::updateSceneTexture();
-        benchmark::DoNotOptimize(editor::sceneView()->picture().constBits());
+        timedFrame();
     }
 }
 
-void SceneRedrawWith50Targets(benchmark::State& state) { redrawScene(state, 50); }
-void SceneRedrawWith200Targets(benchmark::State& state) { redrawScene(state, 200); }
+void SceneRedrawWith50Targets(benchmark::State& state) { redrawScene(state, 50, false); }
+void SceneRedrawWith200Targets(benchmark::State& state) { redrawScene(state, 200, false); }
+void SceneFullRedrawWith50Targets(benchmark::State& state) { redrawScene(state, 50, true); }
+void SceneFullRedrawWith200Targets(benchmark::State& state) { redrawScene(state, 200, true); }
 
-// The selected target moved back and forth by a few pixels, one redraw per move,
-// as a drag with the mouse does it.
+// A target dragged back and forth by a few pixels, one redraw per move, as a
+// drag with the mouse does it. A press picks the topmost target under the
+// pointer, so the one dragged is the target on top at the seventh one's
+// centre (the counter "dragged" names it), selected by that press.
 void SceneDragOneOf200Targets(benchmark::State& state) {
     SceneWithTargets scene(state, 200);
     if (!scene.ready) return;
     std::shared_ptr<editor::CourseEditor> course = editor::currentCourse();
+    std::shared_ptr<editor::Target> seventh = scene.stage->targets->targetAt(7);
+    if (!course->selectTargetAt(static_cast<int>(seventh->X), static_cast<int>(seventh->Y))) {
+        state.SkipWithError("no target under the seventh one's centre");
+        return;
+    }
+    const int dragged = course->selectedTargetIndex;
+    state.counters["dragged"] = dragged;
+    editor::updateSceneTexture();
     int step = 0;
     for (auto _ : state) {
         const float dx = (step++ % 8) < 4 ? 3.0f : -3.0f;
-        course->stageManager->moveTargetBy(dx, 1.0f - 2.0f * (step % 2), 7);
-        editor::updateSceneTexture();
-        benchmark::DoNotOptimize(editor::sceneView()->picture().constBits());
+        course->stageManager->moveTargetBy(dx, 1.0f - 2.0f * (step % 2), dragged);
+        timedFrame();
     }
 }
 
 // CPU time counts every thread of the process: QPainter may hand work to its pool.
 BENCHMARK(SceneRedrawWith50Targets)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(SceneRedrawWith200Targets)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(SceneFullRedrawWith50Targets)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(SceneFullRedrawWith200Targets)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(SceneDragOneOf200Targets)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace

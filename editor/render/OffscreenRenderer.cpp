@@ -1,5 +1,6 @@
 #include "editor/render/OffscreenRenderer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <QPainter>
@@ -11,7 +12,19 @@ namespace editor {
 
 namespace {
 constexpr unsigned kOutOfMemory = 0x8007000Eu;
+
+// Copies the pixels of area from one picture into another of the same size and format.
+void copyArea(const QImage& source, QImage& target, const QRegion& area) {
+    const int pixelBytes = source.depth() / 8;
+    for (const QRect& rect : area) {
+        const size_t bytes = static_cast<size_t>(rect.width()) * pixelBytes;
+        const size_t offset = static_cast<size_t>(rect.left()) * pixelBytes;
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            std::memcpy(target.scanLine(y) + offset, source.constScanLine(y) + offset, bytes);
+    }
 }
+
+}  // namespace
 
 OffscreenRenderer::~OffscreenRenderer() {
     staging_.reset();
@@ -41,6 +54,7 @@ bool OffscreenRenderer::createTargets() {
         return false;
     }
     staging_->fill(Qt::transparent);
+    under_ = UnderLayer();
     viewport_ = QRect(0, 0, kWidth, kHeight);
     bindRenderTarget();
     return true;
@@ -149,6 +163,47 @@ void OffscreenRenderer::paint(const Step& step) {
     }
 }
 
+void OffscreenRenderer::paintItems(const std::vector<Item>& frame, size_t from, size_t to, bool clipped,
+                                   const QRegion& area) {
+    repainting_ = clipped;
+    paintArea_ = area;
+    for (size_t i = from; i < to; ++i) {
+        if (clipped && !area.intersects(frame[i].area())) continue;
+        for (const Step& step : frame[i].steps) paint(step);
+    }
+    repainting_ = false;
+    paintArea_ = QRegion();
+}
+
+bool OffscreenRenderer::copyUnderLayer(const std::vector<Item>& frame, size_t firstChanged, const QRegion& damage) {
+    QImage* picture = context();
+    if (!picture) return false;
+    const bool sameItems = under_.items.size() == firstChanged &&
+                           std::equal(under_.items.begin(), under_.items.end(), frame.begin());
+    if (!under_.picture || !sameItems) {
+        if (!under_.picture) {
+            // Without it every frame paints all of its items over the damage.
+            under_.picture.reset(new QImage(kWidth, kHeight, kFormat));
+            if (under_.picture->isNull()) {
+                under_.picture.reset();
+                return false;
+            }
+        }
+        under_.items.assign(frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(firstChanged));
+        under_.filled = QRegion();
+    }
+    const QRegion missing = damage.subtracted(under_.filled);
+    if (!missing.isEmpty()) {
+        // The frame's own items paint it: theirs are the brushes alive now.
+        renderTarget_ = under_.picture.get();
+        paintItems(frame, 0, firstChanged, true, missing);
+        renderTarget_ = picture;
+        under_.filled |= missing;
+    }
+    copyArea(*under_.picture, *picture, damage);
+    return true;
+}
+
 void OffscreenRenderer::endFrame() {
     composing_ = false;
     std::vector<Item> frame = std::move(frame_);
@@ -159,23 +214,23 @@ void OffscreenRenderer::endFrame() {
     const bool matched = composedValid_ && frame.size() == composed_.size() && startsWithOnlyClear(frame) &&
                          startsWithOnlyClear(composed_) && context() && !viewport_.isEmpty();
     QRegion damage;
+    size_t firstChanged = frame.size();
     if (matched) {
         for (size_t i = 0; i < frame.size(); ++i) {
             if (frame[i] == composed_[i]) continue;
+            firstChanged = std::min(firstChanged, i);
             damage |= frame[i].area();
             damage |= composed_[i].area();
         }
         damage &= QRegion(viewport_);
     }
-    if (!matched || !damage.isEmpty()) {
-        repainting_ = matched;
-        paintArea_ = damage;
-        for (const Item& item : frame) {
-            if (matched && !damage.intersects(item.area())) continue;
-            for (const Step& step : item.steps) paint(step);
-        }
-        repainting_ = false;
-        paintArea_ = QRegion();
+    if (!matched) {
+        paintItems(frame, 0, frame.size(), false, QRegion());
+    } else if (!damage.isEmpty()) {
+        // What lies under the first changed item comes from the under layer;
+        // the items from there up are blended again, in order, as before.
+        const size_t from = copyUnderLayer(frame, firstChanged, damage) ? firstChanged : 0;
+        paintItems(frame, from, frame.size(), true, damage);
     }
     composedValid_ = startsWithOnlyClear(frame);
     composed_ = std::move(frame);

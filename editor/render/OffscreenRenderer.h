@@ -107,8 +107,24 @@ private:
         QRect area() const;
         bool operator==(const Item& o) const { return steps == o.steps; }
     };
+    // The picture of the items under the first one that changed, for the
+    // frames of a drag: those stay as they are while one target moves, so
+    // each frame copies them from here instead of blending them again. It is
+    // filled in only where a frame's damage needed it, and holds for as long
+    // as the frame's items below the changed one are the ones it was made of.
+    struct UnderLayer {
+        std::unique_ptr<QImage> picture;
+        std::vector<Item> items;  // compared only: their brushes may be gone
+        QRegion filled;
+    };
     void note(Step step);
     void paint(const Step& step);
+    // Paints items [from, to) of the frame, only where area is when clipped.
+    void paintItems(const std::vector<Item>& frame, size_t from, size_t to, bool clipped, const QRegion& area);
+    // Brings the under layer up to the frame's first changed item, fills it in
+    // over damage and copies it there into the picture; false (nothing copied)
+    // when it cannot be made.
+    bool copyUnderLayer(const std::vector<Item>& frame, size_t firstChanged, const QRegion& damage);
     static bool startsWithOnlyClear(const std::vector<Item>& items);
 
     bool composing_ = false;
@@ -117,6 +133,7 @@ private:
     QRegion paintArea_;
     std::vector<Item> frame_;     // being noted down
     std::vector<Item> composed_;  // what the picture shows
+    UnderLayer under_;
 
     bool deviceReady_ = false;
     std::unique_ptr<QImage> renderTexture_;

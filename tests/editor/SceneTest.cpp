@@ -341,6 +341,17 @@ TEST_F(SceneTest, TheSceneRedrawnWhereItChangedMatchesAFullRedraw) {
     stage->addTarget("Left", 380, 340, "IPSC.png");
     stage->addTarget("Right", 470, 380, "Bullseye.png");
     frame();
+    const std::string backgroundName = course()->stageManager->background->imageName();
+    // The target drawn at a place in the stage's order (0 the first, under all).
+    const auto drawnAt = [&](size_t place) { return stage->targets->drawOrder.at(place).index; };
+    const auto topmost = [&] { return drawnAt(stage->targets->drawOrder.size() - 1); };
+    // A drag of several moves, one frame each; the last frame is the case's.
+    const auto dragFrames = [&](int index, float step) {
+        for (int i = 0; i < 3; ++i) {
+            if (i > 0) frame();
+            course()->stageManager->moveTargetBy(step, 3.0f - 2.0f * i, index);
+        }
+    };
     struct Case {
         const char* name;
         std::function<void()> change;
@@ -375,6 +386,63 @@ TEST_F(SceneTest, TheSceneRedrawnWhereItChangedMatchesAFullRedraw) {
          [&] {
              scene()->buttonDown(onView(380, 340));
              scene()->mouseMoved(onView(300, 320), Qt::NoModifier);
+         }},
+        // While one target is dragged, what lies under it comes from a picture
+        // kept between frames: whatever changes under it must show.
+        {"background again", [&] { course()->stageManager->setBackgroundImage(backgroundName); }},
+        {"gather",
+         [&] {
+             for (int i = 0; i < static_cast<int>(stage->targets->size()); ++i) target(i)->moveTo(440 + 30 * i, 350);
+             editor::markSceneDirty();
+         }},
+        {"drag the topmost", [&] { dragFrames(topmost(), 7.0f); }},
+        {"drag the one under the topmost", [&] { dragFrames(drawnAt(stage->targets->drawOrder.size() - 2), 7.0f); }},
+        {"drag after one under it moved",
+         [&] {
+             const int dragged = topmost();
+             dragFrames(dragged, 7.0f);
+             frame();
+             target(drawnAt(0))->moveTo(target(dragged)->X, target(dragged)->Y);
+             editor::markSceneDirty();
+             frame();
+             dragFrames(dragged, -40.0f);
+         }},
+        {"drag after one under it got the outline",
+         [&] {
+             const int dragged = topmost();
+             dragFrames(dragged, 7.0f);
+             frame();
+             target(drawnAt(1))->selected = true;
+             editor::markSceneDirty();
+             frame();
+             dragFrames(dragged, -40.0f);
+             target(drawnAt(1))->selected = false;
+         }},
+        {"drag after the order changed",
+         [&] {
+             const int dragged = topmost();
+             dragFrames(dragged, 7.0f);
+             frame();
+             // The first one drawn comes nearest, over the others.
+             const int first = drawnAt(0);
+             stage->changeTargetDistanceBy(target(dragged)->Distance - target(first)->Distance - 1.0f, first);
+             frame();
+             dragFrames(dragged, -40.0f);
+         }},
+        {"drag after a frame painted whole",
+         [&] {
+             const int dragged = topmost();
+             dragFrames(dragged, 7.0f);
+             frame();
+             // A new target changes the number drawn: that frame is painted
+             // whole. It comes nearest, so the dragged one keeps its place.
+             target(drawnAt(0))->moveTo(target(dragged)->X, target(dragged)->Y);
+             stage->addTarget("Later", 1100, 200, "IPSC.png");
+             const int later = static_cast<int>(stage->targets->size()) - 1;
+             stage->changeTargetDistanceBy(target(dragged)->Distance - target(later)->Distance - 1.0f, later);
+             ASSERT_EQ(topmost(), later);
+             frame();
+             dragFrames(dragged, -40.0f);
          }},
     };
     for (const Case& c : cases) {
