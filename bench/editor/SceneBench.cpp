@@ -11,7 +11,6 @@
 #include "editor/render/EditorHooks.h"
 #include "coursefile/Stage.h"
 #include "coursefile/StageManager.h"
-#include "coursefile/Target.h"
 #include "coursefile/TargetManager.h"
 #include "editor/app/Editor.h"
 #include "editor/app/MainWindow.h"
@@ -117,15 +116,14 @@ void SceneFullRedrawWith200Targets(benchmark::State& state) { redrawScene(state,
 
 // A target dragged back and forth by a few pixels, one redraw per move, as a
 // drag with the mouse does it. A press picks the topmost target under the
-// pointer, so the one dragged is the target on top at the seventh one's
-// centre (the counter "dragged" names it), selected by that press.
-void SceneDragOneOf200Targets(benchmark::State& state) {
+// pointer, so the one dragged is the target on top at the press point (the
+// counter "dragged" names it), selected by that press.
+void dragTarget(benchmark::State& state, int pressX, int pressY) {
     SceneWithTargets scene(state, 200);
     if (!scene.ready) return;
     std::shared_ptr<editor::CourseEditor> course = editor::currentCourse();
-    std::shared_ptr<editor::Target> seventh = scene.stage->targets->targetAt(7);
-    if (!course->selectTargetAt(static_cast<int>(seventh->X), static_cast<int>(seventh->Y))) {
-        state.SkipWithError("no target under the seventh one's centre");
+    if (!course->selectTargetAt(pressX, pressY)) {
+        state.SkipWithError("no target under the press");
         return;
     }
     const int dragged = course->selectedTargetIndex;
@@ -139,11 +137,18 @@ void SceneDragOneOf200Targets(benchmark::State& state) {
     }
 }
 
+// Pressed where the target on top is a large one wholly inside the scene.
+void SceneDragOneOf200Targets(benchmark::State& state) { dragTarget(state, 840, 160); }
+// Pressed in the middle of the scene: the target on top there reaches over the
+// bottom edge, so each move changes its visible part and scales it again.
+void SceneDragOneOf200TargetsOverTheEdge(benchmark::State& state) { dragTarget(state, 640, 360); }
+
 // CPU time counts every thread of the process: QPainter may hand work to its pool.
 BENCHMARK(SceneRedrawWith50Targets)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(SceneRedrawWith200Targets)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(SceneFullRedrawWith50Targets)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(SceneFullRedrawWith200Targets)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(SceneDragOneOf200Targets)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(SceneDragOneOf200TargetsOverTheEdge)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace

@@ -12,19 +12,7 @@ namespace editor {
 
 namespace {
 constexpr unsigned kOutOfMemory = 0x8007000Eu;
-
-// Copies the pixels of area from one picture into another of the same size and format.
-void copyArea(const QImage& source, QImage& target, const QRegion& area) {
-    const int pixelBytes = source.depth() / 8;
-    for (const QRect& rect : area) {
-        const size_t bytes = static_cast<size_t>(rect.width()) * pixelBytes;
-        const size_t offset = static_cast<size_t>(rect.left()) * pixelBytes;
-        for (int y = rect.top(); y <= rect.bottom(); ++y)
-            std::memcpy(target.scanLine(y) + offset, source.constScanLine(y) + offset, bytes);
-    }
 }
-
-}  // namespace
 
 OffscreenRenderer::~OffscreenRenderer() {
     staging_.reset();
@@ -60,6 +48,16 @@ bool OffscreenRenderer::createTargets() {
     return true;
 }
 
+void OffscreenRenderer::copyArea(const QImage& source, QImage& target, const QRegion& area) {
+    const int pixelBytes = source.depth() / 8;
+    for (const QRect& rect : area & source.rect() & target.rect()) {
+        const size_t offset = static_cast<size_t>(rect.left()) * pixelBytes;
+        const size_t bytes = static_cast<size_t>(rect.width()) * pixelBytes;
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            std::memcpy(target.scanLine(y) + offset, source.constScanLine(y) + offset, bytes);
+    }
+}
+
 void OffscreenRenderer::bindRenderTarget() {
     forgetComposedScene();
     renderTarget_ = renderTexture_.get();
@@ -73,7 +71,11 @@ void OffscreenRenderer::flushAndCopy() {
 
 void OffscreenRenderer::copyToStaging() {
     if (!renderTarget_ || !staging_ || !renderTexture_) return;
-    std::memcpy(staging_->bits(), renderTexture_->constBits(), static_cast<size_t>(renderTexture_->sizeInBytes()));
+    static quint64 lastSerial = 0;
+    lastStaged_ = unstaged_ & QRect(0, 0, kWidth, kHeight);
+    unstaged_ = QRegion();
+    copyArea(*renderTexture_, *staging_, lastStaged_);
+    stagingSerial_ = ++lastSerial;
 }
 
 std::unique_ptr<SceneCanvas::Brush> OffscreenRenderer::createBrush(bool outline) {
@@ -224,14 +226,18 @@ void OffscreenRenderer::endFrame() {
         }
         damage &= QRegion(viewport_);
     }
+    paintingFrame_ = true;
     if (!matched) {
+        unstaged_ = QRegion(0, 0, kWidth, kHeight);
         paintItems(frame, 0, frame.size(), false, QRegion());
     } else if (!damage.isEmpty()) {
+        unstaged_ |= damage;
         // What lies under the first changed item comes from the under layer;
         // the items from there up are blended again, in order, as before.
         const size_t from = copyUnderLayer(frame, firstChanged, damage) ? firstChanged : 0;
         paintItems(frame, from, frame.size(), true, damage);
     }
+    paintingFrame_ = false;
     composedValid_ = startsWithOnlyClear(frame);
     composed_ = std::move(frame);
 }

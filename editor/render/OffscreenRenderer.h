@@ -44,8 +44,16 @@ public:
     void bindRenderTarget();
     // Finishes pending drawing, then copies the render image into the staging image.
     void flushAndCopy();
-    // The same copy without finishing pending drawing.
+    // The same copy without finishing pending drawing. Only what was painted
+    // since the last copy is copied; each copy gets a new serial number, unique
+    // to the program, so that whoever copies the staging image on knows
+    // whether lastStaged() is all that changed since the copy it holds.
     void copyToStaging();
+    quint64 stagingSerial() const { return stagingSerial_; }
+    const QRegion& lastStaged() const { return lastStaged_; }
+    // Copies the pixels of area from one picture into another of the same
+    // format (and byte depth).
+    static void copyArea(const QImage& source, QImage& target, const QRegion& area);
 
     // The drawing device: present once create() succeeded.
     bool hasDevice() const { return deviceReady_; }
@@ -77,7 +85,14 @@ public:
     bool composing() const { return composing_; }
     // The next composed frame paints everything (the picture was drawn on
     // outside a composed frame).
-    void forgetComposedScene() { composedValid_ = false; }
+    void forgetComposedScene() {
+        composedValid_ = false;
+        unstaged_ = QRegion(0, 0, kWidth, kHeight);
+    }
+    // A batch starts painting: outside a composed frame it may paint anywhere.
+    void notePainting() {
+        if (!paintingFrame_) unstaged_ = QRegion(0, 0, kWidth, kHeight);
+    }
     // Noted down by a brush while composing.
     void noteImage(SceneBrush* brush, std::shared_ptr<const QImage> texture, const QRect& dest);
     void noteOutline(SceneBrush* brush, const std::array<float, 4>& edges);
@@ -128,12 +143,16 @@ private:
     static bool startsWithOnlyClear(const std::vector<Item>& items);
 
     bool composing_ = false;
+    bool paintingFrame_ = false;  // endFrame() paints
     bool repainting_ = false;
     bool composedValid_ = false;
     QRegion paintArea_;
     std::vector<Item> frame_;     // being noted down
     std::vector<Item> composed_;  // what the picture shows
     UnderLayer under_;
+    QRegion unstaged_{0, 0, kWidth, kHeight};  // painted since the last copy to the staging image
+    QRegion lastStaged_;
+    quint64 stagingSerial_ = 0;
 
     bool deviceReady_ = false;
     std::unique_ptr<QImage> renderTexture_;

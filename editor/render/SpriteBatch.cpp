@@ -16,6 +16,7 @@ bool openPainter(const std::weak_ptr<OffscreenRenderer>& renderer, std::shared_p
         active.reset();
         return false;
     }
+    active->notePainting();
     painter.reset(new QPainter());
     if (!painter->begin(active->context())) {
         painter.reset();

@@ -103,12 +103,27 @@ void SceneView::paint(QPainter* painter) {
 
 void SceneView::upload(const QImage& scene) {
     if (picture_.isNull() || scene.isNull()) return;
+    uploadedFrom_ = nullptr;
     if (scene.format() == picture_.format() && scene.size() == picture_.size()) {
         copyRows(scene, picture_);
     } else {
         copyRows(scene.convertToFormat(picture_.format()).scaled(picture_.size()), picture_);
     }
     update();
+}
+
+void SceneView::upload(const QImage& scene, quint64 serial, const QRegion& changed) {
+    if (picture_.isNull() || scene.isNull()) return;
+    const bool follows = uploadedFrom_ == &scene && serial == uploadedSerial_ + 1 &&
+                         scene.format() == picture_.format() && scene.size() == picture_.size();
+    if (follows) {
+        OffscreenRenderer::copyArea(scene, picture_, changed);
+        update();
+    } else {
+        upload(scene);
+    }
+    uploadedFrom_ = &scene;
+    uploadedSerial_ = serial;
 }
 
 void SceneView::showVideoFrame() {
@@ -268,7 +283,8 @@ void updateSceneTexture() {
     SceneView* view = sceneView();
     if (!view || !mainWindow() || !renderer) return;
     renderer->flushAndCopy();
-    if (const QImage* staging = renderer->stagingTexture()) view->upload(*staging);
+    if (const QImage* staging = renderer->stagingTexture())
+        view->upload(*staging, renderer->stagingSerial(), renderer->lastStaged());
 }
 
 }  // namespace editor

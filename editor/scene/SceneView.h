@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QPointF>
 #include <QQuickPaintedItem>
+#include <QRegion>
 
 namespace editor {
 
@@ -41,6 +42,10 @@ public:
     // Copies the finished scene into the picture, row by row at each image's
     // own stride, and asks for a repaint.
     void upload(const QImage& scene);
+    // The same for the renderer's staging image after its copy numbered
+    // serial, which changed only changed: when the picture holds that image's
+    // previous copy, only the changed part is copied.
+    void upload(const QImage& scene, quint64 serial, const QRegion& changed);
     // Shows the media player's current frame in place of the stage.
     void showVideoFrame();
 
@@ -76,6 +81,9 @@ protected:
 
 private:
     QImage picture_;
+    // The staging image and the copy of it that the picture holds.
+    const QImage* uploadedFrom_ = nullptr;
+    quint64 uploadedSerial_ = 0;
     bool contextMenuOpen_ = false;
 };
 

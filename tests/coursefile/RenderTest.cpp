@@ -135,6 +135,23 @@ TEST_F(RenderTest, BatchesStopOnceTheRendererIsGone) {
     EXPECT_FALSE(batch->begin());
 }
 
+// The copy for the scene view takes only what was painted since the last
+// copy; a batch painting outside a composed frame may have painted anywhere.
+TEST_F(RenderTest, TheStagingCopyTakesWhatABatchPaintedSinceTheLastCopy) {
+    const auto blue = resources->getTargetTexture(resources->loadTargetImage("Targets/T24x48.png"));
+    ASSERT_TRUE(blue);
+    QImage& scene = *renderer->renderTexture();
+    scene.fill(Qt::black);
+    renderer->copyToStaging();
+    auto batch = editor::SpriteBatch::create(renderer);
+    ASSERT_TRUE(batch->begin(true));
+    batch->draw(*blue, QRect(100, 100, 64, 128));
+    batch->end();
+    renderer->copyToStaging();
+    EXPECT_EQ(renderer->stagingTexture()->pixel(120, 150), scene.pixel(120, 150));
+    EXPECT_TRUE(*renderer->stagingTexture() == scene);
+}
+
 TEST_F(RenderTest, HugeOrBrokenRectanglesDrawWithinTheScene) {
     auto t = editor::Target::create(false);
     ASSERT_TRUE(t->loadSettings("Small.png"));  // opaque green
