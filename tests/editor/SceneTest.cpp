@@ -352,6 +352,16 @@ TEST_F(SceneTest, TheSceneRedrawnWhereItChangedMatchesAFullRedraw) {
             course()->stageManager->moveTargetBy(step, 3.0f - 2.0f * i, index);
         }
     };
+    // The topmost dragged, a change framed on its own, then wide moves that
+    // uncover where the dragged one lay before the change.
+    const auto dragAroundAChange = [&](const std::function<void(int dragged)>& change) {
+        const int dragged = topmost();
+        dragFrames(dragged, 7.0f);
+        frame();
+        change(dragged);
+        frame();
+        dragFrames(dragged, -40.0f);
+    };
     struct Case {
         const char* name;
         std::function<void()> change;
@@ -396,53 +406,42 @@ TEST_F(SceneTest, TheSceneRedrawnWhereItChangedMatchesAFullRedraw) {
              editor::markSceneDirty();
          }},
         {"drag the topmost", [&] { dragFrames(topmost(), 7.0f); }},
-        {"drag the one under the topmost", [&] { dragFrames(drawnAt(stage->targets->drawOrder.size() - 2), 7.0f); }},
+        {"drag the one under the topmost",
+         [&] { dragFrames(drawnAt(stage->targets->drawOrder.size() - 2), 7.0f); }},
         {"drag after one under it moved",
          [&] {
-             const int dragged = topmost();
-             dragFrames(dragged, 7.0f);
-             frame();
-             target(drawnAt(0))->moveTo(target(dragged)->X, target(dragged)->Y);
-             editor::markSceneDirty();
-             frame();
-             dragFrames(dragged, -40.0f);
+             dragAroundAChange([&](int dragged) {
+                 target(drawnAt(0))->moveTo(target(dragged)->X, target(dragged)->Y);
+                 editor::markSceneDirty();
+             });
          }},
         {"drag after one under it got the outline",
          [&] {
-             const int dragged = topmost();
-             dragFrames(dragged, 7.0f);
-             frame();
-             target(drawnAt(1))->selected = true;
-             editor::markSceneDirty();
-             frame();
-             dragFrames(dragged, -40.0f);
+             dragAroundAChange([&](int) {
+                 target(drawnAt(1))->selected = true;
+                 editor::markSceneDirty();
+             });
              target(drawnAt(1))->selected = false;
          }},
         {"drag after the order changed",
          [&] {
-             const int dragged = topmost();
-             dragFrames(dragged, 7.0f);
-             frame();
-             // The first one drawn comes nearest, over the others.
-             const int first = drawnAt(0);
-             stage->changeTargetDistanceBy(target(dragged)->Distance - target(first)->Distance - 1.0f, first);
-             frame();
-             dragFrames(dragged, -40.0f);
+             dragAroundAChange([&](int dragged) {
+                 // The first one drawn comes nearest, over the others.
+                 const int first = drawnAt(0);
+                 stage->changeTargetDistanceBy(target(dragged)->Distance - target(first)->Distance - 1.0f, first);
+             });
          }},
         {"drag after a frame painted whole",
          [&] {
-             const int dragged = topmost();
-             dragFrames(dragged, 7.0f);
-             frame();
-             // A new target changes the number drawn: that frame is painted
-             // whole. It comes nearest, so the dragged one keeps its place.
-             target(drawnAt(0))->moveTo(target(dragged)->X, target(dragged)->Y);
-             stage->addTarget("Later", 1100, 200, "IPSC.png");
-             const int later = static_cast<int>(stage->targets->size()) - 1;
-             stage->changeTargetDistanceBy(target(dragged)->Distance - target(later)->Distance - 1.0f, later);
-             ASSERT_EQ(topmost(), later);
-             frame();
-             dragFrames(dragged, -40.0f);
+             dragAroundAChange([&](int dragged) {
+                 // A new target changes the number drawn: that frame is painted
+                 // whole. It comes nearest, so the dragged one keeps its place.
+                 target(drawnAt(0))->moveTo(target(dragged)->X, target(dragged)->Y);
+                 stage->addTarget("Later", 1100, 200, "IPSC.png");
+                 const int later = static_cast<int>(stage->targets->size()) - 1;
+                 stage->changeTargetDistanceBy(target(dragged)->Distance - target(later)->Distance - 1.0f, later);
+                 ASSERT_EQ(topmost(), later);
+             });
          }},
     };
     for (const Case& c : cases) {
