@@ -52,7 +52,7 @@ public:
     quint64 stagingSerial() const { return stagingSerial_; }
     const QRegion& lastStaged() const { return lastStaged_; }
     // Copies the pixels of area from one picture into another of the same
-    // format (and byte depth).
+    // size and format.
     static void copyArea(const QImage& source, QImage& target, const QRegion& area);
 
     // The drawing device: present once create() succeeded.

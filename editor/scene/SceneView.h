@@ -43,8 +43,8 @@ public:
     // own stride, and asks for a repaint.
     void upload(const QImage& scene);
     // The same for the renderer's staging image after its copy numbered
-    // serial, which changed only changed: when the picture holds that image's
-    // previous copy, only the changed part is copied.
+    // serial, which wrote only the area changed: when the picture holds the
+    // copy just before that one, only that area is copied.
     void upload(const QImage& scene, quint64 serial, const QRegion& changed);
     // Shows the media player's current frame in place of the stage.
     void showVideoFrame();
