@@ -12,6 +12,10 @@ namespace editor {
 
 namespace {
 constexpr unsigned kOutOfMemory = 0x8007000Eu;
+// The side of the squares in which items covered by an opaque one above are
+// left out: small enough to fit inside the targets' pictures, large enough
+// that each item is painted in few rectangles.
+constexpr int kTile = 32;
 }
 
 OffscreenRenderer::~OffscreenRenderer() {
@@ -167,14 +171,104 @@ void OffscreenRenderer::paint(const Step& step) {
 
 void OffscreenRenderer::paintItems(const std::vector<Item>& frame, size_t from, size_t to, bool clipped,
                                    const QRegion& area) {
-    repainting_ = clipped;
+    const std::vector<QRegion> parts = uncoveredParts(frame, from, to, clipped, area);
+    repainting_ = clipped || !parts.empty();
     paintArea_ = area;
     for (size_t i = from; i < to; ++i) {
-        if (clipped && !area.intersects(frame[i].area())) continue;
+        if (!parts.empty()) {
+            if (parts[i - from].isEmpty()) continue;
+            paintArea_ = parts[i - from];
+        } else if (clipped && !area.intersects(frame[i].area())) {
+            continue;
+        }
         for (const Step& step : frame[i].steps) paint(step);
     }
     repainting_ = false;
     paintArea_ = QRegion();
+}
+
+QRect OffscreenRenderer::opaqueArea(const Item& item) const {
+    const Step* image = nullptr;
+    for (const Step& step : item.steps) {
+        if (step.kind == Step::Clear) return viewport_;
+        if (step.kind != Step::Image) continue;
+        // A brush drawing two pictures would scale each again for every one.
+        if (image) return QRect();
+        image = &step;
+    }
+    if (!image || !image->brush || !image->texture) return QRect();
+    return image->brush->opaqueArea(*image->texture, image->dest);
+}
+
+std::vector<QRegion> OffscreenRenderer::uncoveredParts(const std::vector<Item>& frame, size_t from, size_t to,
+                                                       bool clipped, const QRegion& clip) {
+    std::vector<QRegion> parts;
+    const QImage* picture = context();
+    // Clearing outside a composed frame's painting fills the whole picture,
+    // while it would fill only tiles: so only where the viewport is all of it.
+    if (!skippingCovered_ || !picture || viewport_ != picture->rect() || from >= to) return parts;
+    const QRegion within = clipped ? clip : QRegion(viewport_);
+    const int columns = (viewport_.width() + kTile - 1) / kTile;
+    const int rows = (viewport_.height() + kTile - 1) / kTile;
+    // The first item painted in each tile: the topmost one opaque over all of
+    // it (a tile at the right or bottom edge ends with the viewport).
+    std::vector<size_t> first(static_cast<size_t>(columns) * rows, from);
+    std::vector<bool> painted(to - from, false);
+    for (size_t i = from; i < to; ++i) {
+        if (!within.intersects(frame[i].area())) continue;
+        painted[i - from] = true;
+        const QRect opaque = opaqueArea(frame[i]).intersected(viewport_);
+        if (opaque.isEmpty()) continue;
+        const int column0 = (opaque.left() + kTile - 1) / kTile;
+        const int row0 = (opaque.top() + kTile - 1) / kTile;
+        const int column1 = opaque.right() == viewport_.right() ? columns : (opaque.right() + 1) / kTile;
+        const int row1 = opaque.bottom() == viewport_.bottom() ? rows : (opaque.bottom() + 1) / kTile;
+        for (int row = row0; row < row1; ++row)
+            for (int column = column0; column < column1; ++column) first[static_cast<size_t>(row) * columns + column] = i;
+    }
+    parts.resize(to - from);
+    std::vector<QRect> rects;
+    for (size_t i = from; i < to; ++i) {
+        if (!painted[i - from]) continue;
+        const QRect area = frame[i].area();
+        rects.clear();
+        // Each row of tiles gives a band of rectangles; a band with the same
+        // spans as the one right above it only lengthens that one.
+        size_t band = 0;
+        for (int row = area.top() / kTile; row <= area.bottom() / kTile; ++row) {
+            const int top = std::max(row * kTile, area.top());
+            const int bottom = std::min(row * kTile + kTile - 1, area.bottom());
+            const size_t start = rects.size();
+            for (int column = area.left() / kTile; column <= area.right() / kTile; ++column) {
+                if (first[static_cast<size_t>(row) * columns + column] > i) continue;
+                const int left = std::max(column * kTile, area.left());
+                const int right = std::min(column * kTile + kTile - 1, area.right());
+                if (rects.size() > start && rects.back().right() + 1 == left) {
+                    rects.back().setRight(right);
+                } else {
+                    rects.push_back(QRect(QPoint(left, top), QPoint(right, bottom)));
+                }
+            }
+            const size_t count = rects.size() - start;
+            const bool sameSpans = count > 0 && start - band == count && rects[band].bottom() + 1 == top &&
+                                   std::equal(rects.begin() + static_cast<std::ptrdiff_t>(band),
+                                              rects.begin() + static_cast<std::ptrdiff_t>(start),
+                                              rects.begin() + static_cast<std::ptrdiff_t>(start),
+                                              [](const QRect& a, const QRect& b) {
+                                                  return a.left() == b.left() && a.right() == b.right();
+                                              });
+            if (sameSpans) {
+                for (size_t k = band; k < start; ++k) rects[k].setBottom(bottom);
+                rects.resize(start);
+            } else {
+                band = start;
+            }
+        }
+        QRegion part;
+        part.setRects(rects.data(), static_cast<int>(rects.size()));
+        parts[i - from] = clipped ? part.intersected(clip) : part;
+    }
+    return parts;
 }
 
 bool OffscreenRenderer::copyUnderLayer(const std::vector<Item>& frame, size_t firstChanged, const QRegion& damage) {

@@ -99,6 +99,11 @@ public:
     // Where painting may go: the viewport, or only the damaged part of it while
     // a composed frame is painted.
     QRegion paintArea() const { return repainting_ ? paintArea_ : QRegion(viewport_); }
+    // A composed frame leaves out of each item's painting the tiles of the
+    // scene that an item above it covers with opaque pixels (source over of
+    // those replaces what lay under them, so the picture stays the same);
+    // tests turn it off to compare with painting every item everywhere.
+    void setSkippingCovered(bool on) { skippingCovered_ = on; }
 
 private:
     // One step of drawing; compared by what it paints, not by who paints it.
@@ -136,6 +141,13 @@ private:
     void paint(const Step& step);
     // Paints items [from, to) of the frame, only where area is when clipped.
     void paintItems(const std::vector<Item>& frame, size_t from, size_t to, bool clipped, const QRegion& area);
+    // Where each of items [from, to) shows inside clip once the tiles that
+    // items above it cover opaquely are left out (empty for one not painted);
+    // none at all when covered parts cannot be skipped.
+    std::vector<QRegion> uncoveredParts(const std::vector<Item>& frame, size_t from, size_t to, bool clipped,
+                                        const QRegion& clip);
+    // Where the item's painting is wholly opaque (empty when unknown).
+    QRect opaqueArea(const Item& item) const;
     // Brings the under layer up to the frame's first changed item, fills it in
     // over damage and copies it there into the picture; false (nothing copied)
     // when it cannot be made.
@@ -146,6 +158,7 @@ private:
     bool paintingFrame_ = false;  // endFrame() paints
     bool repainting_ = false;
     bool composedValid_ = false;
+    bool skippingCovered_ = true;
     QRegion paintArea_;
     std::vector<Item> frame_;     // being noted down
     std::vector<Item> composed_;  // what the picture shows

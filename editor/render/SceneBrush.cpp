@@ -62,6 +62,10 @@ bool SceneBrush::paintImage(const QImage& texture, const QRect& dest) {
     return true;
 }
 
+QRect SceneBrush::opaqueArea(const QImage& texture, const QRect& dest) {
+    return sprites_->opaqueArea(texture, dest, QColor(255, 255, 255, 255));
+}
+
 void SceneBrush::drawOutline(float left, float top, float right, float bottom) {
     if (!lines_) return;
     const std::array<float, 4> edges{left, top, right, bottom};

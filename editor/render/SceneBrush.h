@@ -30,6 +30,8 @@ public:
     // The painting itself, also for a composed frame of the renderer.
     bool paintImage(const QImage& texture, const QRect& dest);
     void paintOutline(const std::array<float, 4>& edges);
+    // Where paintImage() with the same arguments replaces what lies under it.
+    QRect opaqueArea(const QImage& texture, const QRect& dest);
 
 private:
     SceneBrush() = default;

@@ -1,5 +1,7 @@
 #include "editor/render/SpriteBatch.h"
 
+#include <vector>
+
 #include "editor/render/OffscreenRenderer.h"
 
 namespace editor {
@@ -31,6 +33,39 @@ bool openPainter(const std::weak_ptr<OffscreenRenderer>& renderer, std::shared_p
     return true;
 }
 
+// The largest rectangle of pixels with alpha 255, found row by row from the
+// heights of the opaque columns ending in each row (empty when none, or when
+// the format's alpha is not the fourth byte).
+QRect largestOpaqueRect(const QImage& picture) {
+    if (picture.format() != QImage::Format_RGBA8888 && picture.format() != QImage::Format_RGBA8888_Premultiplied)
+        return QRect();
+    const int width = picture.width();
+    std::vector<int> heights(static_cast<size_t>(width) + 1, 0);  // the last stays 0: it empties the stack
+    std::vector<int> rising;  // columns of rising height
+    rising.reserve(heights.size());
+    QRect best;
+    qint64 bestArea = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        const uchar* row = picture.constScanLine(y);
+        for (int x = 0; x < width; ++x) heights[x] = row[4 * x + 3] == 255 ? heights[x] + 1 : 0;
+        rising.clear();
+        for (int x = 0; x <= width; ++x) {
+            while (!rising.empty() && heights[rising.back()] >= heights[x]) {
+                const int height = heights[rising.back()];
+                rising.pop_back();
+                const int left = rising.empty() ? 0 : rising.back() + 1;
+                const qint64 area = static_cast<qint64>(height) * (x - left);
+                if (area > bestArea) {
+                    bestArea = area;
+                    best = QRect(left, y - height + 1, x - left, height);
+                }
+            }
+            rising.push_back(x);
+        }
+    }
+    return best;
+}
+
 }  // namespace
 
 std::unique_ptr<SpriteBatch> SpriteBatch::create(const std::shared_ptr<OffscreenRenderer>& renderer) {
@@ -53,22 +88,41 @@ bool SpriteBatch::begin(bool alphaBlend) {
     return true;
 }
 
-void SpriteBatch::draw(const QImage& texture, const QRect& dest, const QColor& tint) {
-    if (!painter_ || texture.isNull() || dest.width() <= 0 || dest.height() <= 0) return;
-    const QRect visible = dest.intersected(active_->viewport());
-    if (visible.isEmpty()) return;
+bool SpriteBatch::ready(OffscreenRenderer& renderer, const QImage& texture, const QRect& dest,
+                        const QColor& tint, QRect& visible) {
+    if (texture.isNull() || dest.width() <= 0 || dest.height() <= 0 || !renderer.context()) return false;
+    visible = dest.intersected(renderer.viewport());
+    if (visible.isEmpty()) return false;
     const QRect part = visible.translated(-dest.topLeft());
+    const QImage::Format format = renderer.context()->format();
     const Prepared& p = prepared_;
     if (p.picture.isNull() || p.textureKey != texture.cacheKey() || p.tint != tint.rgba() || p.size != dest.size() ||
-        p.visible != part || p.picture.format() != active_->context()->format())
-        prepare(texture, dest.size(), part, tint, active_->context()->format());
-    if (prepared_.picture.isNull()) return;
+        p.visible != part || p.picture.format() != format)
+        prepare(texture, dest.size(), part, tint, format);
+    return !prepared_.picture.isNull();
+}
+
+void SpriteBatch::draw(const QImage& texture, const QRect& dest, const QColor& tint) {
+    if (!painter_) return;
+    QRect visible;
+    if (!ready(*active_, texture, dest, tint, visible)) return;
     // The same format, no scaling and no filter: QPainter blends the rows
     // straight on, only those of the part being painted.
     for (const QRect& area : active_->paintArea()) {
         const QRect drawn = visible.intersected(area);
         if (!drawn.isEmpty()) painter_->drawImage(drawn.topLeft(), prepared_.picture, drawn.translated(-visible.topLeft()));
     }
+}
+
+QRect SpriteBatch::opaqueArea(const QImage& texture, const QRect& dest, const QColor& tint) {
+    std::shared_ptr<OffscreenRenderer> renderer = renderer_.lock();
+    QRect visible;
+    if (!renderer || !ready(*renderer, texture, dest, tint, visible)) return QRect();
+    if (!prepared_.opaqueKnown) {
+        prepared_.opaque = largestOpaqueRect(prepared_.picture);
+        prepared_.opaqueKnown = true;
+    }
+    return prepared_.opaque.translated(visible.topLeft());
 }
 
 void SpriteBatch::prepare(const QImage& texture, QSize size, const QRect& part, const QColor& tint,

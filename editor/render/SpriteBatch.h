@@ -30,6 +30,11 @@ public:
     // right - left, bottom - top)), multiplied by tint.
     void draw(const QImage& texture, const QRect& dest, const QColor& tint = QColor(255, 255, 255, 255));
     void end();
+    // The largest rectangle of the scene (empty when none) in which what draw()
+    // with the same arguments paints is wholly opaque, so that it replaces what
+    // lay there in either mode of begin(). Needs no painter; scales the texture
+    // for drawing if draw() would, and is worked out once for each scaling.
+    QRect opaqueArea(const QImage& texture, const QRect& dest, const QColor& tint = QColor(255, 255, 255, 255));
     ~SpriteBatch();
 
     // How many times a texture was scaled for drawing (for tests of the cache).
@@ -44,9 +49,16 @@ private:
         QSize size;     // of the whole rectangle
         QRect visible;  // the part inside the viewport, relative to the rectangle's top left
         QImage picture;
+        bool opaqueKnown = false;
+        QRect opaque;  // in the picture, once known
     };
 
     explicit SpriteBatch(const std::shared_ptr<OffscreenRenderer>& renderer) : renderer_(renderer) {}
+    // Prepares the picture for drawing into dest on the renderer's context
+    // unless the kept one is it; false when there is nothing to draw, else
+    // visible is the part of dest inside the viewport.
+    bool ready(OffscreenRenderer& renderer, const QImage& texture, const QRect& dest, const QColor& tint,
+               QRect& visible);
     void prepare(const QImage& texture, QSize size, const QRect& visible, const QColor& tint, QImage::Format format);
 
     std::weak_ptr<OffscreenRenderer> renderer_;  // drawing stops once the renderer is gone

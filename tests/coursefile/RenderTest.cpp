@@ -2,6 +2,8 @@
 // once, drawing targets and their selection outline.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "editor/render/EditorHooks.h"
 #include "coursefile/Target.h"
 #include "coursefile/TargetManager.h"
@@ -173,6 +175,87 @@ TEST_F(RenderTest, HugeOrBrokenRectanglesDrawWithinTheScene) {
         renderer->copyToStaging();
         EXPECT_EQ(renderer->stagingTexture()->pixel(640, 360) == qRgba(0, 255, 0, 255), c.coversCentre)
             << c.bounds.left << " " << c.bounds.width;
+    }
+}
+
+// A composed frame leaves out of each target's painting what opaque pictures
+// above it cover. Each step changes the targets, paints the frame (again only
+// where it changed, then whole) and expects the picture that painting every
+// target everywhere gives: pictures with transparent margins, a hole, a
+// column just short of opaque, a half transparent one, an outlined one under
+// another and targets over the scene's edges.
+TEST_F(RenderTest, LeavingOutWhatOpaquePicturesCoverKeepsThePicture) {
+    writePng(tree->inWork("Targets/Framed.png"), 48, 64, [](int x, int y) {
+        const bool clear = x < 3 || x >= 45 || y < 5 || (x >= 20 && x < 28 && y >= 30 && y < 36);
+        return Rgba{200, static_cast<uint8_t>(x * 5), static_cast<uint8_t>(y * 3), static_cast<uint8_t>(clear ? 0 : 255)};
+    });
+    writePng(tree->inWork("Targets/Glass.png"), 40, 40, [](int x, int y) {
+        return Rgba{static_cast<uint8_t>(x * 6), 90, static_cast<uint8_t>(y * 6), 128};
+    });
+    writePng(tree->inWork("Targets/Almost.png"), 30, 60, [](int x, int) {
+        return Rgba{20, 240, static_cast<uint8_t>(x * 8), static_cast<uint8_t>(x == 15 ? 254 : 255)};
+    });
+    struct Placed {
+        const char* image;
+        editor::TargetBounds bounds;
+    };
+    const Placed placed[] = {
+        {"Framed.png", {-40, -60, 1360, 840}},  // under all, over every edge
+        {"Almost.png", {100, 100, 300, 400}},   {"Framed.png", {150, 80, 400, 500}},
+        {"Glass.png", {200, 200, 300, 300}},    {"Framed.png", {420, 300, 250, 260}},
+        {"Almost.png", {1100, 500, 260, 300}},  {"Framed.png", {600, 120, 500, 420}},
+        {"Glass.png", {640, 160, 400, 300}},    {"Framed.png", {-50, 400, 300, 400}},
+        {"Almost.png", {700, 200, 200, 250}},
+    };
+    auto m = editor::TargetManager::create();
+    float distance = 50;
+    for (const Placed& p : placed) {
+        auto t = editor::Target::create(false);
+        ASSERT_TRUE(t->loadSettings(p.image)) << p.image;
+        t->Distance = distance--;  // each nearer than the one before: drawn over it
+        t->bounds = p.bounds;
+        m->targets.push_back(t);
+    }
+    m->rebuildDrawOrder();
+    const auto frame = [&] {
+        renderer->beginFrame();
+        renderer->clear();
+        m->draw();
+        renderer->endFrame();
+        renderer->copyToStaging();
+        return renderer->stagingTexture()->copy();
+    };
+    const auto wholeFrame = [&](bool skippingCovered) {
+        renderer->setSkippingCovered(skippingCovered);
+        renderer->forgetComposedScene();
+        const QImage shown = frame();
+        renderer->setSkippingCovered(true);
+        return shown;
+    };
+    const auto target = [&](size_t index) { return m->targets.at(index); };
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    } steps[] = {
+        {"as placed", [] {}},
+        {"an outlined one under an opaque one", [&] { target(3)->selected = true; }},
+        {"the outlined one moved", [&] { target(3)->bounds.left += 37; }},
+        {"an opaque one moved over the half transparent one", [&] { target(4)->bounds = {610, 150, 300, 330}; }},
+        {"the topmost resized", [&] { target(9)->bounds = {650, 170, 350, 280}; }},
+        {"one moved over the right and bottom edges", [&] { target(6)->bounds = {1000, 450, 420, 380}; }},
+        {"the outline on an opaque one over the left edge", [&] {
+             target(3)->selected = false;
+             target(8)->selected = true;
+         }},
+        {"the one under all moved inside", [&] { target(0)->bounds = {30, 20, 1200, 680}; }},
+    };
+    frame();
+    for (const Step& step : steps) {
+        step.change();
+        const QImage shown = frame();
+        const QImage everything = wholeFrame(false);
+        EXPECT_TRUE(shown == everything) << step.name;
+        EXPECT_TRUE(wholeFrame(true) == everything) << step.name;
     }
 }
 
