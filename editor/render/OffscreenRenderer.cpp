@@ -217,6 +217,9 @@ std::vector<QRegion> OffscreenRenderer::uncoveredParts(const std::vector<Item>& 
     for (size_t i = from; i < to; ++i) {
         if (!within.intersects(frame[i].area())) continue;
         painted[i - from] = true;
+        // The first one covers nothing that would be painted: it is not asked,
+        // which would only work out its opaque part after each new scaling.
+        if (i == from) continue;
         const QRect opaque = opaqueArea(frame[i]).intersected(viewport_);
         if (opaque.isEmpty()) continue;
         const int column0 = (opaque.left() + kTile - 1) / kTile;

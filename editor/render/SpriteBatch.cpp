@@ -1,5 +1,6 @@
 #include "editor/render/SpriteBatch.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "editor/render/OffscreenRenderer.h"
@@ -33,37 +34,46 @@ bool openPainter(const std::weak_ptr<OffscreenRenderer>& renderer, std::shared_p
     return true;
 }
 
-// The largest rectangle of pixels with alpha 255, found row by row from the
-// heights of the opaque columns ending in each row (empty when none, or when
-// the format's alpha is not the fourth byte).
+// The largest rectangle of pixels with alpha 255 made of whole squares of
+// kCell pixels (cut off at the picture's edges), found row of squares by row
+// from the heights of the opaque columns ending in each (empty when none, or
+// when the format's alpha is not the fourth byte). Squares instead of pixels
+// make it cheap beside the scaling, and the scene skips only whole tiles.
 QRect largestOpaqueRect(const QImage& picture) {
+    constexpr int kCell = 4;
     if (picture.format() != QImage::Format_RGBA8888 && picture.format() != QImage::Format_RGBA8888_Premultiplied)
         return QRect();
-    const int width = picture.width();
-    std::vector<int> heights(static_cast<size_t>(width) + 1, 0);  // the last stays 0: it empties the stack
+    const int width = picture.width(), height = picture.height();
+    const int columns = (width + kCell - 1) / kCell;
+    std::vector<uchar> alphas(static_cast<size_t>(columns));  // the lowest of each square's, as far as 255 goes
+    std::vector<int> heights(static_cast<size_t>(columns) + 1, 0);  // the last stays 0: it empties the stack
     std::vector<int> rising;  // columns of rising height
     rising.reserve(heights.size());
     QRect best;
     qint64 bestArea = 0;
-    for (int y = 0; y < picture.height(); ++y) {
-        const uchar* row = picture.constScanLine(y);
-        for (int x = 0; x < width; ++x) heights[x] = row[4 * x + 3] == 255 ? heights[x] + 1 : 0;
+    for (int cellRow = 0; cellRow * kCell < height; ++cellRow) {
+        std::fill(alphas.begin(), alphas.end(), uchar(255));
+        for (int y = cellRow * kCell; y < std::min(height, cellRow * kCell + kCell); ++y) {
+            const uchar* row = picture.constScanLine(y);
+            for (int x = 0; x < width; ++x) alphas[x / kCell] &= row[4 * x + 3];
+        }
+        for (int c = 0; c < columns; ++c) heights[c] = alphas[c] == 255 ? heights[c] + 1 : 0;
         rising.clear();
-        for (int x = 0; x <= width; ++x) {
-            while (!rising.empty() && heights[rising.back()] >= heights[x]) {
-                const int height = heights[rising.back()];
+        for (int c = 0; c <= columns; ++c) {
+            while (!rising.empty() && heights[rising.back()] >= heights[c]) {
+                const int cells = heights[rising.back()];
                 rising.pop_back();
                 const int left = rising.empty() ? 0 : rising.back() + 1;
-                const qint64 area = static_cast<qint64>(height) * (x - left);
+                const qint64 area = static_cast<qint64>(cells) * (c - left);
                 if (area > bestArea) {
                     bestArea = area;
-                    best = QRect(left, y - height + 1, x - left, height);
+                    best = QRect(left * kCell, (cellRow - cells + 1) * kCell, (c - left) * kCell, cells * kCell);
                 }
             }
-            rising.push_back(x);
+            rising.push_back(c);
         }
     }
-    return best;
+    return best.intersected(picture.rect());
 }
 
 }  // namespace

@@ -457,6 +457,27 @@ TEST_F(SceneTest, TheSceneRedrawnWhereItChangedMatchesAFullRedraw) {
     }
 }
 
+// A crowded stage of the sample pictures, most targets partly under others
+// and some over the edges, one selected: the frame leaves out what opaque
+// pictures cover and must show what painting every target everywhere shows.
+TEST_F(SceneTest, ACrowdedSceneShowsWhatPaintingEveryTargetGives) {
+    openStage();
+    std::shared_ptr<editor::Stage> stage = course()->stageManager->getCurrentStage();
+    const char* const images[] = {"Bullseye.png", "IPSC.png", "B27.png"};
+    for (int i = 0; i < 60; ++i)
+        stage->addTarget("Crowd", -20 + (i % 12) * 115 + (i / 24) * 40, 40 + (i / 12) * 150 + (i / 24) * 35, images[i % 3]);
+    stage->targets->select(17);
+    editor::markSceneDirty();
+    frame();
+    const QImage shown = scene()->picture().copy();
+    editor::offscreenRenderer()->setSkippingCovered(false);
+    editor::offscreenRenderer()->forgetComposedScene();
+    editor::markSceneDirty();
+    frame();
+    editor::offscreenRenderer()->setSkippingCovered(true);
+    EXPECT_TRUE(shown == scene()->picture());
+}
+
 TEST_F(SceneTest, PositionDistanceAndUnitFieldsWriteTheSelectedTarget) {
     openStage();
     scene()->buttonDown(onView(420, 360));
