@@ -30,9 +30,10 @@ public:
     // right - left, bottom - top)), multiplied by tint.
     void draw(const QImage& texture, const QRect& dest, const QColor& tint = QColor(255, 255, 255, 255));
     void end();
-    // The largest rectangle of the scene (empty when none) in which what draw()
-    // with the same arguments paints is wholly opaque, so that it replaces what
-    // lay there in either mode of begin(). Needs no painter; scales the texture
+    // A rectangle of the scene, as large as whole squares of four pixels give,
+    // in which what draw() with the same arguments paints is wholly opaque (so
+    // it replaces what lay there in either mode of begin()); empty when none,
+    // as with a tint that is not opaque. Needs no painter; scales the texture
     // for drawing if draw() would, and is worked out once for each scaling.
     QRect opaqueArea(const QImage& texture, const QRect& dest, const QColor& tint = QColor(255, 255, 255, 255));
     ~SpriteBatch();
