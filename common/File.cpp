@@ -604,8 +604,8 @@ bool writeInFolder(int folder, const std::string& name, const std::string& conte
 }  // namespace
 
 // The system creates the names of one folder one at a time, but the rest of a
-// file's creation and its write go on beside that: two threads write the new
-// folders' files in nearly two thirds of the time one takes. What waits for
+// file's creation and its write go on beside that, so two threads write the
+// new folders' files in about a tenth less time than one. What waits for
 // them is held to a bound, so that a batch of large files does not hold them
 // all in memory at once.
 struct FileBatch::Writers {
